@@ -1,0 +1,16 @@
+// The crash log "Nuvrel.log": plain lines and prevented-crash reports.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+
+#include "patch/guard.h"
+#include "patch/patch_record.h"
+
+FILE* OpenCrashLog();
+void CrashLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
+                 const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+// The 24 characters of the asctime form, with a two-digit day, and a NUL.
+void FormatAsctime(const tm& time, char (&text)[25]);

@@ -1,0 +1,33 @@
+// What every guard check shares: the register snapshot and memory probes that
+// never fault.
+#pragma once
+
+#include <cstdint>
+
+// The stub's registers when it calls a check, in the order of the check's
+// stack arguments (eax at the lowest address). `esp` is the stub's stack
+// pointer after it saved all eight registers and pushed ebp: 36 bytes below
+// its stack pointer before the save. See GameStackPointer.
+struct RegisterSnapshot {
+    uint32_t eax, ebx, ecx, edx, esi, edi, esp, ebp;
+};
+
+// The game's ESP at the site, for a stub that pushed `stubPushes` dwords of
+// its own before the check call.
+constexpr uint32_t GameStackPointer(const RegisterSnapshot& snapshot, int stubPushes) {
+    return snapshot.esp + 36 + 4 * stubPushes;
+}
+
+using GuardCheck = uint32_t __attribute__((stdcall)) (RegisterSnapshot snapshot);
+
+extern "C" {
+// True when the four bytes at `address` are not all writable.
+bool __attribute__((stdcall)) ProbeWrite4(uint32_t address);
+// Reads the word at `address`; on a fault stores 0xFFFFFFFF and returns false.
+bool SafeRead32(uint32_t address, uint32_t* value);
+}
+
+// Reads a world object's id and its base object's id; true when the first
+// read succeeded. Either result pointer may be null.
+bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId);
+bool HostVtableRange(uint32_t value);

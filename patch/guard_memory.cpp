@@ -1,0 +1,37 @@
+// Memory tests shared by the guard checks.
+#include <windows.h>
+
+#include "patch/guard.h"
+
+extern "C" {
+extern const char SafeReadLoad[];
+extern const char SafeReadDone[];
+
+// The handler of SafeRead32's registration record: any exception raised by
+// the guarded load itself resumes behind it; everything else is passed on.
+EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context,
+                                      void*) {
+    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+        return ExceptionContinueSearch;
+    if (exception->ExceptionAddress != SafeReadLoad) return ExceptionContinueSearch;
+    context->Eip = reinterpret_cast<DWORD>(SafeReadDone);
+    return ExceptionContinueExecution;
+}
+
+bool __attribute__((stdcall)) ProbeWrite4(uint32_t address) {
+    return IsBadWritePtr(reinterpret_cast<void*>(address), 4) != 0;
+}
+}
+
+bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
+    uint32_t id;
+    const bool readable = SafeRead32(object + 0x0C, &id);
+    uint32_t baseObject;
+    uint32_t baseId = 0xFFFFFFFF;
+    if (SafeRead32(object + 0x1C, &baseObject)) SafeRead32(baseObject + 0x0C, &baseId);
+    if (refId) *refId = id;
+    if (baseRefId) *baseRefId = baseId;
+    return readable;
+}
+
+bool HostVtableRange(uint32_t value) { return value - 0xA2FC50 <= 0x742C4; }

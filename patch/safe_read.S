@@ -1,0 +1,25 @@
+// Reads of game memory that must not fault. The routine links its own
+// exception registration record into this thread's handler chain (fs:[0])
+// for the one load; SafeReadHandler accepts only a fault raised by that load
+// and continues at SafeReadDone with the defaults still in place.
+    .intel_syntax noprefix
+    .text
+
+// bool SafeRead32(uint32_t address, uint32_t* value)
+    .globl _SafeRead32, _SafeReadLoad, _SafeReadDone
+_SafeRead32:
+    push  offset _SafeReadHandler
+    push  dword ptr fs:[0]
+    mov   dword ptr fs:[0], esp
+    mov   ecx, [esp + 12]         // address
+    or    edx, -1                 // the value when the load faults
+    xor   eax, eax                // false when the load faults
+_SafeReadLoad:
+    mov   edx, [ecx]
+    mov   al, 1
+_SafeReadDone:
+    pop   dword ptr fs:[0]
+    add   esp, 4
+    mov   ecx, [esp + 8]          // value
+    mov   [ecx], edx
+    ret

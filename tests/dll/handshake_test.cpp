@@ -1,0 +1,131 @@
+// The host's view of the plugin: its export and import tables, the version
+// handshake with its diagnostic lines, and the load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "tests/rig/host_model.h"
+#include "tests/rig/site_driver.h"
+
+namespace {
+
+template <typename T>
+const T* At(HMODULE module, uint32_t rva) {
+    return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(module) + rva);
+}
+
+const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
+    auto dos = At<IMAGE_DOS_HEADER>(module, 0);
+    return At<IMAGE_NT_HEADERS32>(module, dos->e_lfanew)->OptionalHeader.DataDirectory[index];
+}
+
+std::set<std::string> ExportNames(HMODULE module) {
+    auto exports = At<IMAGE_EXPORT_DIRECTORY>(
+        module, Directory(module, IMAGE_DIRECTORY_ENTRY_EXPORT).VirtualAddress);
+    std::set<std::string> names;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.insert(At<char>(module, At<DWORD>(module, exports->AddressOfNames)[i]));
+    return names;
+}
+
+std::set<std::string> ImportedDlls(HMODULE module) {
+    std::set<std::string> names;
+    for (auto import = At<IMAGE_IMPORT_DESCRIPTOR>(
+             module, Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress);
+         import->Name; ++import)
+        names.insert(At<char>(module, import->Name));
+    return names;
+}
+
+std::string Join(const std::set<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += name + " ";
+    return text;
+}
+
+TEST(Plugin, ExportsExactlyTheTwoEntryPointsAndImportsOnlySystemDlls) {
+    HostModel host;
+    ASSERT_NE(host.plugin, nullptr) << "LoadLibrary of the installed plugin failed";
+    const std::set<std::string> exports = {"ZORVPlugin_Load", "ZORVPlugin_Query"};
+    EXPECT_EQ(ExportNames(host.plugin), exports) << "exports: " << Join(ExportNames(host.plugin));
+    const std::set<std::string> imports = {"KERNEL32.dll", "USER32.dll", "msvcrt.dll"};
+    EXPECT_EQ(ImportedDlls(host.plugin), imports) << "imports: " << Join(ImportedDlls(host.plugin));
+}
+
+struct HandshakeCase {
+    const char* name;
+    uint32_t hostVersion;
+    uint32_t gameVersion;
+    uint32_t editorFlag;
+    bool accepted;
+    const char* console;  // the diagnostic lines echoed to standard output
+};
+
+const HandshakeCase handshakeCases[] = {
+    {"oldest accepted host", 12, 0x010201A0, 0, true, "query\nextracted\nNOW\nOK\n"},
+    {"host version compared unsigned", 0xFFFFFFFF, 0x010201A0, 0, true,
+     "query\nextracted\nNOW\nOK\n"},
+    {"host too old", 11, 0x010201A0, 0, false,
+     "query\nextracted\nNOW\nZORV version too old (got 0000000B expected at least 0000000C)\n1NOT\n"},
+    {"next game version", 12, 0x010201A1, 0, false,
+     "query\nextracted\nNOW\nincorrect Quelmire version (got 010201A1 need 010201A0)\n2NOT\n"},
+    {"editor before the version tests", 11, 0x010201A1, 1, false, "query\nextracted\nNOW\n"},
+};
+
+TEST(Plugin, QueryAnswersByEditorHostAndGameVersionInThatOrder) {
+    for (const HandshakeCase& c : handshakeCases) {
+        HostModel host;
+        HostInterface offered = AcceptedHost();
+        offered.hostVersion = c.hostVersion;
+        offered.gameVersion = c.gameVersion;
+        offered.editorFlag = c.editorFlag;
+        PluginDescriptor descriptor{};
+        EXPECT_EQ(host.Query(offered, descriptor), c.accepted) << c.name;
+        EXPECT_EQ(host.Console(), c.console) << c.name;
+        // The descriptor is complete whatever the verdict.
+        EXPECT_EQ(descriptor.descriptorVersion, 1u) << c.name;
+        EXPECT_STREQ(descriptor.pluginName, "Nuvrel") << c.name;
+    }
+}
+
+TEST(Plugin, QueryReportsTheBuildDateOfTheInstalledFileAsVersion) {
+    HostModel host;
+    auto dos = At<IMAGE_DOS_HEADER>(host.plugin, 0);
+    const time_t stamp = At<IMAGE_NT_HEADERS32>(host.plugin, dos->e_lfanew)->FileHeader.TimeDateStamp;
+    const tm* date = gmtime(&stamp);
+    const uint32_t expected =
+        (date->tm_year + 1900) * 10000 + (date->tm_mon + 1) * 100 + date->tm_mday;
+    PluginDescriptor descriptor{};
+    host.Query(AcceptedHost(), descriptor);
+    EXPECT_EQ(descriptor.pluginVersion, expected) << "time stamp " << stamp;
+}
+
+bool GameUntouched() {
+    static const std::string pristine(reinterpret_cast<const char*>(GameCodeBegin),
+                                      GameCodeEnd - GameCodeBegin);
+    return std::memcmp(pristine.data(), reinterpret_cast<const void*>(GameCodeBegin),
+                       pristine.size()) == 0;
+}
+
+TEST(Plugin, LoadInTheEditorKeepsTheHandleAndLeavesTheGameAlone) {
+    ASSERT_TRUE(GameUntouched());
+    HostModel host;
+    HostInterface editor = AcceptedHost();
+    editor.editorFlag = 1;
+    EXPECT_TRUE(host.Load(editor));
+    EXPECT_EQ(HostHandleCalls, 1) << "handleFunction calls";
+    EXPECT_TRUE(GameUntouched()) << "a game byte changed in the editor";
+    EXPECT_EQ(host.Console(), "load\n");
+}
+
+TEST(Plugin, LoadAnswersTrueAndWritesNoCrashLogLine) {
+    HostModel host;
+    EXPECT_TRUE(host.Start());
+    EXPECT_EQ(HostHandleCalls, 1) << "handleFunction calls";
+    EXPECT_EQ(host.Console(), "query\nextracted\nNOW\nOK\nload\n");
+    EXPECT_EQ(host.CrashLog(), "") << "no record of the table is misplaced";
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "tests/rig/game_world.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+struct Page {
+    uint32_t address;
+    uint32_t size;
+    DWORD protection;
+};
+
+const Page pages[] = {
+    {WritablePage, WritableBytes, PAGE_READWRITE},
+    {ReadOnlyPage, 0x1000, PAGE_READONLY},
+    {NoAccessPage, 0x1000, PAGE_NOACCESS},
+};
+
+void* Map(const Page& page) {
+    static const bool mapped = [] {
+        for (const Page& p : pages)
+            VirtualAlloc(reinterpret_cast<void*>(p.address), p.size, MEM_RESERVE | MEM_COMMIT,
+                         PAGE_READWRITE);
+        return true;
+    }();
+    (void)mapped;
+    return reinterpret_cast<void*>(page.address);
+}
+
+}  // namespace
+
+void PrepareGameData(const Word* words, int count) {
+    DWORD old;
+    for (const Page& page : pages) {
+        VirtualProtect(Map(page), page.size, PAGE_READWRITE, &old);
+        std::memset(Map(page), 0, page.size);
+    }
+    for (int i = 0; i < count && words[i].address; ++i)
+        *reinterpret_cast<uint32_t*>(words[i].address) = words[i].value;
+    for (const Page& page : pages) VirtualProtect(Map(page), page.size, page.protection, &old);
+}
+
+uint32_t ReadWord(uint32_t address) { return *reinterpret_cast<const uint32_t*>(address); }

@@ -1,0 +1,22 @@
+// The game's data for one case: pages at fixed addresses, so that the rows of
+// a case table can name nodes by address. Each page has the protection its
+// name says; the last address range is never mapped.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t WritablePage = 0x30000000;   // four pages, read-write
+constexpr uint32_t ReadOnlyPage = 0x30010000;   // one page, read-only
+constexpr uint32_t NoAccessPage = 0x30020000;   // one page, no access
+constexpr uint32_t UnmappedPage = 0x30030000;   // never mapped
+constexpr uint32_t WritableBytes = 0x4000;
+
+struct Word {
+    uint32_t address;  // 0 ends a list
+    uint32_t value;
+};
+
+// Zeroes the pages and writes the words (read-only ones included), then sets
+// each page's protection.
+void PrepareGameData(const Word* words, int count);
+uint32_t ReadWord(uint32_t address);

@@ -1,0 +1,58 @@
+// Enters game code at RigTarget with the registers, flags and stack words of
+// RigIn, on a stack carved out of this thread's own stack (the DLL's guarded
+// reads link their handler records there, and the system accepts only records
+// inside the thread's stack). RigHandler, linked here as the outermost record
+// for the game code, captures whatever ends the run and resumes at RigReturn.
+    .intel_syntax noprefix
+    .text
+
+    .equ CARVED_PAGES, 32         // 128 KiB: enough for a report's file work
+    .equ GAME_ESP_BELOW, 0x400    // game ESP: this far below the record
+
+// void RigEnter()
+    .globl _RigEnter, _RigReturn
+_RigEnter:
+    push  ebp
+    push  ebx
+    push  esi
+    push  edi
+    push  offset _RigHandler
+    push  dword ptr fs:[0]
+    mov   dword ptr fs:[0], esp
+    mov   [_RigSavedEsp], esp
+
+    // Carve page by page, so the stack's guard page commits each in turn.
+    mov   ecx, CARVED_PAGES
+1:  sub   esp, 4096
+    mov   dword ptr [esp], 0
+    loop  1b
+
+    mov   edi, [_RigSavedEsp]
+    sub   edi, GAME_ESP_BELOW
+    mov   [_RigEntryEsp], edi
+    mov   esi, offset _RigInStack
+    mov   ecx, 16
+    cld
+    rep movsd
+
+    push  dword ptr [_RigIn + 32]
+    popfd
+    mov   eax, [_RigIn + 0]
+    mov   ebx, [_RigIn + 4]
+    mov   ecx, [_RigIn + 8]
+    mov   edx, [_RigIn + 12]
+    mov   esi, [_RigIn + 16]
+    mov   edi, [_RigIn + 20]
+    mov   ebp, [_RigIn + 28]
+    mov   esp, [_RigEntryEsp]
+    jmp   dword ptr [_RigTarget]
+
+// RigHandler sets ESP back to RigSavedEsp, where the record lies.
+_RigReturn:
+    pop   dword ptr fs:[0]
+    add   esp, 4
+    pop   edi
+    pop   esi
+    pop   ebx
+    pop   ebp
+    ret

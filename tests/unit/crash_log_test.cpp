@@ -1,0 +1,222 @@
+// The crash log file, its plain lines, and the prevented-crash reports.
+#include "patch/crash_log.h"
+
+#include <gtest/gtest.h>
+#include <share.h>
+#include <windows.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "plugin/build_stamp.h"
+#include "tests/rig/import_patch.h"
+#include "tests/rig/scratch_directory.h"
+
+namespace {
+
+const char FallbackLog[] = "C:\\Nuvrel.log";
+
+int beeps;
+UINT lastBeepType;
+BOOL WINAPI CountBeep(UINT type) {
+    ++beeps;
+    lastBeepType = type;
+    return TRUE;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++found;
+    return found;
+}
+
+// A fresh working directory, no fallback file, and MessageBeep counted
+// instead of sounded.
+class CrashLogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RemovePath(FallbackLog);
+        beeps = 0;
+        lastBeepType = 0;
+        originalBeep = ReplaceImport(GetModuleHandleA(nullptr), "USER32.dll", "MessageBeep",
+                                     reinterpret_cast<void*>(CountBeep));
+        ASSERT_NE(originalBeep, nullptr) << "expected the test program to import MessageBeep";
+        std::strcpy(BuildStamp.text, "2009-03-28");
+    }
+    void TearDown() override {
+        ReplaceImport(GetModuleHandleA(nullptr), "USER32.dll", "MessageBeep", originalBeep);
+        RemovePath(FallbackLog);
+    }
+    ScratchDirectory scratch;
+    void* originalBeep = nullptr;
+};
+
+PatchRecord RecordWithMode(uint8_t mode) {
+    return {0x16A2, "sub_401690", 0x401698, 0x4016B4, 0, nullptr, mode};
+}
+
+const RegisterSnapshot snapshot = {0x11111111, 0x22222222, 0x33333333, 0x44444444,
+                                   0x55555555, 0x66666666, 0x0019FF00, 0x0019FF40};
+
+std::string LocalTimeText(time_t when) {
+    char text[25];
+    FormatAsctime(*std::localtime(&when), text);
+    return text;
+}
+
+TEST_F(CrashLogTest, ReportLineOfAModeZeroPatch) {
+    const PatchRecord record = RecordWithMode(0);
+    PatchCounter counter{};
+    const time_t before = std::time(nullptr);
+    CrashReport(counter, record, snapshot, "Link to 0x%08x is faulty!", 0x0BADF00Du);
+    const time_t after = std::time(nullptr);
+
+    const std::string tail =
+        "\tNVRL build 2009-03-28 prevented crash at offset 0x000016a2 (eip: 0x004016a2, "
+        "sub_401690).\tLink to 0x0badf00d is faulty!\r\n"
+        "\t\t\t\t\teax=11111111 ebx=22222222 ecx=33333333 edx=44444444 esi=55555555 "
+        "edi=66666666 esp=0019ff00 ebp=0019ff40\r\n\r\n";
+    const std::string written = ReadBytes("Nuvrel.log");
+    ASSERT_EQ(written.size(), 24 + tail.size()) << "report: " << written;
+    const std::string time = written.substr(0, 24);
+    EXPECT_TRUE(time == LocalTimeText(before) || time == LocalTimeText(after))
+        << "expected the local time " << LocalTimeText(before) << ", got " << time;
+    EXPECT_EQ(written.substr(24), tail);
+    EXPECT_EQ(counter.hits, 1u) << "hits after one report";
+}
+
+struct ReportCase {
+    const char* name;
+    uint8_t mode;
+    int reports;
+    int lines;          // report lines written
+    int registerLines;  // of which followed by registers
+};
+
+const ReportCase reportCases[] = {
+    {"mode 0, first report", 0, 1, 1, 1},
+    {"mode 0, fifteen reports", 0, 15, 15, 15},
+    {"mode 0, reports 16 and 17 counted silently", 0, 17, 15, 15},
+    {"mode 2, first report only", 2, 3, 1, 0},
+    {"mode 3, no line", 3, 2, 0, 0},
+    {"other mode: mode 0 without registers", 1, 2, 2, 0},
+};
+
+TEST_F(CrashLogTest, ReportModeAndCountDecideTheLines) {
+    for (const ReportCase& c : reportCases) {
+        RemovePath("Nuvrel.log");
+        beeps = 0;
+        const PatchRecord record = RecordWithMode(c.mode);
+        PatchCounter counter{};
+        for (int report = 1; report <= c.reports; ++report) {
+            CrashReport(counter, record, snapshot, "report %d", report);
+            EXPECT_EQ(counter.hits, static_cast<uint32_t>(report)) << c.name << ": hits";
+            EXPECT_EQ(beeps, 3) << c.name << ": beeps after report " << report;
+        }
+        const std::string written = ReadBytes("Nuvrel.log");
+        EXPECT_EQ(Count(written, "NVRL build"), c.lines) << c.name << ": report lines\n" << written;
+        EXPECT_EQ(Count(written, "\teax="), c.registerLines) << c.name << ": register lines";
+        EXPECT_EQ(Count(written, "\r\n"), c.lines + 2 * c.registerLines) << c.name << ": line ends";
+        if (c.lines > 0) {
+            EXPECT_NE(written.find("report " + std::to_string(c.lines) + "\r\n"), std::string::npos)
+                << c.name << ": the last line written is that of report " << c.lines;
+        }
+        EXPECT_EQ(lastBeepType, 0xFFFFFFFFu) << c.name << ": the simple beep";
+    }
+}
+
+TEST_F(CrashLogTest, FirstReportAfterTheCounterWasZeroedBeepsAgain) {
+    const PatchRecord record = RecordWithMode(0);
+    PatchCounter counter{};
+    CrashReport(counter, record, snapshot, "one");
+    CrashReport(counter, record, snapshot, "two");
+    counter = PatchCounter{};
+    CrashReport(counter, record, snapshot, "three");
+    EXPECT_EQ(beeps, 6) << "three beeps at each first report";
+}
+
+TEST_F(CrashLogTest, PlainLineHasNoTimeBuildOrRegisters) {
+    CrashLogLine("Wrong patch address: 0x%08x", 0x401698u);
+    CrashLogLine("second");
+    EXPECT_EQ(ReadBytes("Nuvrel.log"), "Wrong patch address: 0x00401698\r\nsecond\r\n");
+}
+
+enum class Blocker { None, Folder, DenyWriteHolder };
+
+struct FallbackCase {
+    const char* name;
+    Blocker local;        // what keeps "Nuvrel.log" from opening
+    bool fallbackFolder;  // "C:\\Nuvrel.log" is a folder
+    const char* inLocal;
+    const char* inFallback;
+};
+
+const FallbackCase fallbackCases[] = {
+    {"local log opens", Blocker::None, false, "line\r\n", ""},
+    {"local name is a folder", Blocker::Folder, false, "", "line\r\n"},
+    {"local log held by a deny-write writer", Blocker::DenyWriteHolder, false, "", "line\r\n"},
+    {"both names are folders", Blocker::Folder, true, "", ""},
+};
+
+TEST_F(CrashLogTest, LineGoesToTheFallbackWhenTheLocalLogCannotBeOpened) {
+    for (const FallbackCase& c : fallbackCases) {
+        RemovePath("Nuvrel.log");
+        RemovePath(FallbackLog);
+        FILE* holder = nullptr;
+        if (c.local == Blocker::Folder) CreateDirectoryA("Nuvrel.log", nullptr);
+        if (c.local == Blocker::DenyWriteHolder) holder = _fsopen("Nuvrel.log", "a", _SH_DENYWR);
+        if (c.fallbackFolder) CreateDirectoryA(FallbackLog, nullptr);
+
+        CrashLogLine("line");
+        if (holder) std::fclose(holder);
+        EXPECT_EQ(ReadBytes("Nuvrel.log"), c.inLocal) << c.name << ": Nuvrel.log";
+        EXPECT_EQ(ReadBytes(FallbackLog), c.inFallback) << c.name << ": C:\\Nuvrel.log";
+    }
+}
+
+TEST_F(CrashLogTest, ReportWithNeitherLogOpenStillCountsAndBeeps) {
+    CreateDirectoryA("Nuvrel.log", nullptr);
+    CreateDirectoryA(FallbackLog, nullptr);
+    const PatchRecord record = RecordWithMode(0);
+    PatchCounter counter{};
+    CrashReport(counter, record, snapshot, "lost");
+    CrashReport(counter, record, snapshot, "lost");
+    EXPECT_EQ(counter.hits, 2u) << "hits";
+    EXPECT_EQ(beeps, 3) << "beeps";
+}
+
+struct AsctimeCase {
+    tm time;  // only the fields the text shows
+    const char* text;
+};
+
+tm Time(int year, int month, int day, int weekday, int hour, int minute, int second) {
+    tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_wday = weekday;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+TEST(FormatAsctime, TwentyFourCharactersWithATwoDigitDay) {
+    const AsctimeCase cases[] = {
+        {Time(2009, 3, 1, 0, 9, 5, 7), "Sun Mar 01 09:05:07 2009"},
+        {Time(2009, 3, 28, 6, 14, 8, 56), "Sat Mar 28 14:08:56 2009"},
+        {Time(1999, 12, 31, 5, 23, 59, 59), "Fri Dec 31 23:59:59 1999"},
+        {Time(2024, 1, 1, 1, 0, 0, 0), "Mon Jan 01 00:00:00 2024"},
+    };
+    for (const AsctimeCase& c : cases) {
+        char text[25];
+        std::memset(text, '#', sizeof text);
+        FormatAsctime(c.time, text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+}  // namespace

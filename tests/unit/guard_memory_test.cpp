@@ -1,0 +1,134 @@
+// The memory tests the guard checks rely on: reads that never fault, the
+// write probe and the vtable range.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "patch/guard.h"
+
+extern "C" {
+extern const char SafeReadLoad[];
+extern const char SafeReadDone[];
+EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+}
+
+namespace {
+
+uint32_t HandlerChainHead() {
+    uint32_t head;
+    asm volatile("mov %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+// Pages with each protection the game's data may have.
+struct Pages {
+    uint8_t* writable = Alloc(PAGE_READWRITE);
+    uint8_t* readOnly = Alloc(PAGE_READONLY);
+    uint8_t* noAccess = Alloc(PAGE_NOACCESS);
+    uint8_t* guard = Alloc(PAGE_READWRITE | PAGE_GUARD);
+
+    static uint8_t* Alloc(DWORD protection) {
+        return static_cast<uint8_t*>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, protection));
+    }
+    ~Pages() {
+        for (uint8_t* page : {writable, readOnly, noAccess, guard}) VirtualFree(page, 0, MEM_RELEASE);
+    }
+};
+
+uint32_t Address(const void* p) { return reinterpret_cast<uint32_t>(p); }
+
+TEST(SafeRead32, ReadsSoundWordsAndTurnsFaultsIntoFalse) {
+    Pages pages;
+    *reinterpret_cast<uint32_t*>(pages.writable + 8) = 0x12345678;
+    const struct {
+        const char* what;
+        uint32_t address;
+        bool readable;
+        uint32_t value;
+    } cases[] = {
+        {"readable word", Address(pages.writable + 8), true, 0x12345678},
+        {"null", 0, false, 0xFFFFFFFF},
+        {"no-access page", Address(pages.noAccess), false, 0xFFFFFFFF},
+        {"guard page", Address(pages.guard), false, 0xFFFFFFFF},
+        {"word running off the end of its page", Address(pages.writable) + 0xFFE, false, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const uint32_t chain = HandlerChainHead();
+        uint32_t value = 0xCCCCCCCC;
+        EXPECT_EQ(SafeRead32(c.address, &value), c.readable) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+        EXPECT_EQ(HandlerChainHead(), chain) << c.what << ": the handler record stayed linked";
+    }
+}
+
+TEST(SafeRead32, HandlerTakesOnlyFaultsOfTheGuardedLoad) {
+    EXCEPTION_RECORD exception{};
+    exception.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    CONTEXT context{};
+    context.Eip = 0x1234;
+
+    exception.ExceptionAddress = const_cast<char*>(SafeReadLoad) + 2;
+    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+        << "a fault elsewhere is passed on";
+    EXPECT_EQ(context.Eip, 0x1234u) << "a passed-on fault's context changed";
+
+    exception.ExceptionAddress = const_cast<char*>(SafeReadLoad);
+    exception.ExceptionFlags = EXCEPTION_UNWINDING;
+    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+        << "an unwind is passed on";
+
+    exception.ExceptionFlags = 0;
+    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
+    EXPECT_EQ(context.Eip, Address(SafeReadDone)) << "continues behind the load";
+}
+
+// A world object: id at +0x0C, base object at +0x1C whose id is at its +0x0C.
+TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
+    Pages pages;
+    auto word = [&](uint32_t offset) -> uint32_t& {
+        return *reinterpret_cast<uint32_t*>(pages.writable + offset);
+    };
+    const uint32_t withBase = Address(pages.writable), withoutBase = withBase + 0x100,
+                   withBadBase = withBase + 0x200, base = withBase + 0x300;
+    word(0x0C) = 0x00012345;
+    word(0x1C) = base;
+    word(0x30C) = 0x000ABCDE;
+    word(0x10C) = 0x00054321;
+    word(0x20C) = 0x00011111;
+    word(0x21C) = Address(pages.noAccess);
+    const struct {
+        const char* what;
+        uint32_t object;
+        bool readable;
+        uint32_t refId, baseRefId;
+    } cases[] = {
+        {"object with base", withBase, true, 0x00012345, 0x000ABCDE},
+        {"null base pointer", withoutBase, true, 0x00054321, 0xFFFFFFFF},
+        {"unreadable base", withBadBase, true, 0x00011111, 0xFFFFFFFF},
+        {"null object", 0, false, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"unreadable object", Address(pages.noAccess), false, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        uint32_t refId = 0, baseRefId = 0;
+        EXPECT_EQ(ReadFormIds(c.object, &refId, &baseRefId), c.readable) << c.what;
+        EXPECT_EQ(refId, c.refId) << c.what << ": refId";
+        EXPECT_EQ(baseRefId, c.baseRefId) << c.what << ": base refId";
+        EXPECT_EQ(ReadFormIds(c.object, nullptr, nullptr), c.readable) << c.what << ", no results";
+    }
+}
+
+TEST(ProbeWrite4, TrueWhenAnyOfTheFourBytesIsNotWritable) {
+    Pages pages;
+    EXPECT_FALSE(ProbeWrite4(Address(pages.writable))) << "writable word";
+    EXPECT_TRUE(ProbeWrite4(Address(pages.readOnly))) << "read-only page";
+    EXPECT_TRUE(ProbeWrite4(Address(pages.noAccess))) << "no-access page";
+    EXPECT_TRUE(ProbeWrite4(0)) << "null";
+}
+
+TEST(HostVtableRange, AcceptsExactlyTheGamesVtables) {
+    for (uint32_t value : {0xA2FC50u, 0xA50000u, 0xAA3F14u})
+        EXPECT_TRUE(HostVtableRange(value)) << std::hex << value;
+    for (uint32_t value : {0xA2FC4Fu, 0xAA3F15u, 0u, 0xFFFFFFFFu})
+        EXPECT_FALSE(HostVtableRange(value)) << std::hex << value;
+}
+
+}  // namespace

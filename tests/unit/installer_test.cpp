@@ -1,0 +1,185 @@
+// The installer on a test table whose sites lie in pages of this process.
+#include "patch/installer.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/rig/scratch_directory.h"
+
+namespace {
+
+constexpr uint32_t PageSize = 0x1000;
+constexpr uint8_t Filler = 0xCC;
+
+// Four committed pages of code, readable and executable only, then one page
+// reserved and never committed, and a region that was released.
+class CodePages {
+public:
+    CodePages() {
+        base = reinterpret_cast<uint32_t>(
+            VirtualAlloc(nullptr, 5 * PageSize, MEM_RESERVE, PAGE_NOACCESS));
+        VirtualAlloc(At(base), 4 * PageSize, MEM_COMMIT, PAGE_READWRITE);
+        std::memset(At(base), Filler, 4 * PageSize);
+        DWORD previous;
+        VirtualProtect(At(base), 4 * PageSize, PAGE_EXECUTE_READ, &previous);
+        released =
+            reinterpret_cast<uint32_t>(VirtualAlloc(nullptr, PageSize, MEM_RESERVE, PAGE_NOACCESS));
+        VirtualFree(At(released), 0, MEM_RELEASE);
+    }
+    ~CodePages() { VirtualFree(At(base), 0, MEM_RELEASE); }
+
+    uint32_t Page(int index) const { return base + index * PageSize; }
+    uint32_t Reserved() const { return Page(4); }
+    uint32_t Released() const { return released; }
+
+    // The committed bytes differing from the filler, as "address: byte" lines.
+    std::string Changes() const {
+        std::string changes;
+        for (uint32_t address = base; address < Page(4); ++address)
+            if (*reinterpret_cast<const uint8_t*>(address) != Filler) {
+                char line[32];
+                std::snprintf(line, sizeof line, "%08x: %02x\n", address,
+                              *reinterpret_cast<const uint8_t*>(address));
+                changes += line;
+            }
+        return changes;
+    }
+
+    void Refill() {
+        DWORD previous;
+        VirtualProtect(At(base), 4 * PageSize, PAGE_READWRITE, &previous);
+        std::memset(At(base), Filler, 4 * PageSize);
+        VirtualProtect(At(base), 4 * PageSize, previous, &previous);
+    }
+
+    static void* At(uint32_t address) { return reinterpret_cast<void*>(address); }
+
+private:
+    uint32_t base;
+    uint32_t released;
+};
+
+using Stub = void (*)();
+Stub StubAt(uint32_t address) { return reinterpret_cast<Stub>(address); }
+
+// The changes a jump from `site` to `entry` makes, in the form of Changes().
+std::string JumpBytes(uint32_t site, uint32_t entry) {
+    uint8_t bytes[5] = {0xE9};
+    const uint32_t displacement = entry - (site + 5);
+    std::memcpy(bytes + 1, &displacement, 4);
+    std::string changes;
+    for (int i = 0; i < 5; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%08x: %02x\n", site + i, bytes[i]);
+        changes += line;
+    }
+    return changes;
+}
+
+std::string Line(const char* format, uint32_t site) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, site);
+    return std::string(line) + "\r\n";
+}
+
+std::string Words(const PatchCounter& counter) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{%u, %u, %u}", counter.hits, counter.reserved1,
+                  counter.reserved2);
+    return text;
+}
+
+enum class Outcome { Installed, SkippedSilently, WrongAddress, NotWritable };
+
+struct InstallCase {
+    const char* name;
+    uint32_t site;
+    int32_t resumeFromSite;
+    uint32_t entry;  // 0: no stub
+    Outcome outcome;
+};
+
+class InstallerTest : public testing::Test {
+protected:
+    ScratchDirectory scratch;  // receives the crash log
+    CodePages pages;
+};
+
+TEST_F(InstallerTest, WritesEachJumpAndSkipsTheRecordsItMustNotInstall) {
+    const uint32_t distant = 0x7FFE0000;  // entries need not be near their sites
+    const InstallCase cases[] = {
+        {"resume past the jump", pages.Page(0) + 0x10, 5, pages.Page(1), Outcome::Installed},
+        {"site 0", 0, 5, pages.Page(1), Outcome::SkippedSilently},
+        {"no stub", pages.Page(0) + 0x30, 5, 0, Outcome::SkippedSilently},
+        {"resume inside the jump", pages.Page(0) + 0x50, 3, pages.Page(1), Outcome::WrongAddress},
+        {"resume one byte in", pages.Page(0) + 0x60, 1, pages.Page(1), Outcome::WrongAddress},
+        {"resume at the site", pages.Page(0) + 0x70, 0, distant, Outcome::Installed},
+        {"resume before the site", pages.Page(0) + 0x90, -0x40, pages.Page(0), Outcome::Installed},
+        {"entry below the site", pages.Page(3) + 0x10, 8, pages.Page(0), Outcome::Installed},
+        {"jump across a page end", pages.Page(1) + PageSize - 2, 5, distant, Outcome::Installed},
+        {"displacement into a reserved page", pages.Page(4) - 4, 5, distant, Outcome::NotWritable},
+        {"site in a reserved page", pages.Reserved() + 0x10, 5, distant, Outcome::NotWritable},
+        {"site in released memory", pages.Released() + 0x10, 5, distant, Outcome::NotWritable},
+    };
+    const int count = sizeof cases / sizeof cases[0];
+    std::vector<PatchRecord> records(count);
+    std::vector<PatchCounter> counters(count);
+    std::vector<PatchEntry> table(count);
+    for (int i = 0; i < count; ++i) {
+        const InstallCase& c = cases[i];
+        records[i] = {0x100, "test", c.site, c.site + c.resumeFromSite, 0, StubAt(c.entry), 0};
+        table[i] = {&records[i], &counters[i]};
+    }
+
+    std::string expectedChanges;
+    std::string expectedLog;
+    for (const InstallCase& c : cases) {
+        if (c.outcome == Outcome::Installed) expectedChanges += JumpBytes(c.site, c.entry);
+        if (c.outcome == Outcome::WrongAddress)
+            expectedLog += Line("Wrong patch address: 0x%08x", c.site);
+        if (c.outcome == Outcome::NotWritable)
+            expectedLog += Line("Patch address 0x%08x is not writable", c.site);
+    }
+    // Jumps sorted by address, as Changes() lists them.
+    std::string sortedChanges;
+    {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < expectedChanges.size(); at += 13)
+            lines.push_back(expectedChanges.substr(at, 13));
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines) sortedChanges += line;
+    }
+
+    for (int run = 1; run <= 2; ++run) {
+        for (int i = 0; i < count; ++i) counters[i] = {5u + i, 1, 2};
+        if (run == 2) pages.Refill();
+        InstallPatches(table.data(), count);
+
+        EXPECT_EQ(pages.Changes(), sortedChanges) << "run " << run << ": bytes changed";
+        EXPECT_EQ(ReadBytes("Nuvrel.log"), run == 1 ? expectedLog : expectedLog + expectedLog)
+            << "run " << run << ": crash log";
+        for (int i = 0; i < count; ++i) {
+            const bool installed = cases[i].outcome == Outcome::Installed;
+            const PatchCounter expected = installed ? PatchCounter{} : PatchCounter{5u + i, 1, 2};
+            EXPECT_EQ(Words(counters[i]), Words(expected))
+                << "run " << run << ", " << cases[i].name << ": counter words";
+        }
+        for (int page = 0; page < 4; ++page) {
+            MEMORY_BASIC_INFORMATION info;
+            VirtualQuery(CodePages::At(pages.Page(page)), &info, sizeof info);
+            EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ))
+                << "run " << run << ": protection of page " << page << " afterwards";
+        }
+        MEMORY_BASIC_INFORMATION reserved;
+        VirtualQuery(CodePages::At(pages.Reserved()), &reserved, sizeof reserved);
+        EXPECT_EQ(reserved.State, static_cast<DWORD>(MEM_RESERVE))
+            << "run " << run << ": the reserved page stays uncommitted";
+    }
+}
+
+}  // namespace
