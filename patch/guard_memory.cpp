@@ -9,8 +9,7 @@ extern const char SafeReadDone[];
 
 // The handler of SafeRead32's registration record: any exception raised by
 // the guarded load itself resumes behind it; everything else is passed on.
-EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context,
-                                      void*) {
+EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context, void*) {
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
     if (exception->ExceptionAddress != SafeReadLoad) return ExceptionContinueSearch;

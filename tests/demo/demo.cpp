@@ -12,7 +12,8 @@ namespace {
 
 // The jumps the installer wrote: every E9 that differs from the game as it
 // started.
-void ShowInstalledJumps(const std::vector<uint8_t>& pristine, HMODULE plugin) {
+void ShowInstalledJumps(HMODULE plugin) {
+    const auto pristine = PristineGameImage();
     int written = 0;
     for (uint32_t site = GameCodeBegin; site + 5 <= GameCodeEnd; ++site) {
         auto code = reinterpret_cast<const uint8_t*>(site);
@@ -41,8 +42,6 @@ std::string Outcome(const SiteExit& exit) {
 }  // namespace
 
 int main() {
-    const std::vector<uint8_t> pristine(reinterpret_cast<const uint8_t*>(GameCodeBegin),
-                                        reinterpret_cast<const uint8_t*>(GameCodeEnd));
     HostModel host;
     if (!host.plugin) {
         std::printf("the host could not load Data\\ZORV\\Plugins\\Nuvrel.dll\n");
@@ -63,7 +62,7 @@ int main() {
     if (!host.Load(AcceptedHost())) return 1;
     std::printf("  diagnostic log:\n%s", host.Console().c_str());
     std::printf("== installer\n");
-    ShowInstalledJumps(pristine, host.plugin);
+    ShowInstalledJumps(host.plugin);
 
     std::printf("== game play\n");
     int last = -1, index = 0;

@@ -1,16 +1,17 @@
 // Every guard case on the game model's real instructions at the real
 // addresses, with the built plugin installed by the host model. The unpatched
 // game is the oracle for the sound cases.
+#include "patch/guard.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "patch/guard.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -56,14 +57,16 @@ TEST(Guards, SoundDataLeavesTheGameAsTheUnpatchedGameDoes) {
         EXPECT_EQ(Hex(guarded.exit.address), Hex(game.exit.address)) << where << ": exit";
         for (Register r : allRegisters) {
             CpuState g = guarded.exit.cpu, u = game.exit.cpu;
-            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r))) << where << ": " << RegisterName(r);
+            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r)))
+                << where << ": " << RegisterName(r);
         }
         EXPECT_EQ(guarded.exit.EspMoved(), game.exit.EspMoved()) << where << ": esp moved";
         for (int32_t offset = std::max(game.exit.EspMoved(), -64); offset < 64; offset += 4)
             EXPECT_EQ(Hex(guarded.exit.StackAt(offset)), Hex(game.exit.StackAt(offset)))
                 << where << ": stack at entry esp" << std::showpos << offset;
         if (FindGuardedSite(c.patch)->gameSetsFlags) {
-            EXPECT_EQ(Hex(guarded.exit.cpu.eflags & StatusFlags), Hex(game.exit.cpu.eflags & StatusFlags))
+            EXPECT_EQ(Hex(guarded.exit.cpu.eflags & StatusFlags),
+                      Hex(game.exit.cpu.eflags & StatusFlags))
                 << where << ": status flags";
         }
         for (uint32_t offset = 0; offset < WritableBytes; offset += 4) {
@@ -80,13 +83,14 @@ TEST(Guards, CorruptDataCrashesTheUnpatchedGameWhereTheRecordSays) {
         if (!c.corrupt) continue;
         const GameRun game = Play(c);
         if (c.gameFault == 0) {
-            EXPECT_TRUE(game.exit.Trapped()) << Where(c) << ": the fault lies behind the site, but "
-                                             << game.exit.Describe();
+            EXPECT_TRUE(game.exit.Trapped())
+                << Where(c) << ": the fault lies behind the site, but " << game.exit.Describe();
             continue;
         }
         EXPECT_EQ(game.exit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
             << Where(c) << ": " << game.exit.Describe();
-        EXPECT_EQ(Hex(game.exit.address), Hex(c.gameFault)) << Where(c) << ": " << game.exit.Describe();
+        EXPECT_EQ(Hex(game.exit.address), Hex(c.gameFault))
+            << Where(c) << ": " << game.exit.Describe();
     }
 }
 
@@ -105,7 +109,8 @@ TEST(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
             if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
         for (Register r : allRegisters) {
             CpuState g = guarded.exit.cpu;
-            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(expected, r))) << where << ": " << RegisterName(r);
+            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(expected, r)))
+                << where << ": " << RegisterName(r);
         }
         EXPECT_EQ(guarded.exit.EspMoved(), c.espMoved) << where << ": esp moved";
         for (const Word& word : c.after) {
@@ -122,10 +127,13 @@ TEST(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
         }
         const GuardedSite& site = *FindGuardedSite(c.patch);
         char header[160];
-        std::snprintf(header, sizeof header, " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t",
-                      site.crashOffset, site.crashOffset + 0x400000, site.label);
+        std::snprintf(header, sizeof header,
+                      " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t", site.crashOffset,
+                      site.crashOffset + 0x400000, site.label);
         const std::string line = std::string(header) + c.report + "\r\n\t\t\t\t\teax=";
-        EXPECT_NE(log.find(line), std::string::npos) << where << ": expected ..." << line << "... in\n" << log;
+        EXPECT_NE(log.find(line), std::string::npos)
+            << where << ": expected ..." << line << "... in\n"
+            << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << where << ": one report\n" << log;
         EXPECT_EQ(host.Beeps(), 3) << where;
     }
@@ -147,11 +155,7 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
     int32_t displacement;
     std::memcpy(&displacement, site + 1, 4);
     const uint32_t stub = 0x40169D + displacement;
-    const uint32_t base = reinterpret_cast<uint32_t>(host.plugin);
-    auto headers = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    EXPECT_TRUE(stub > base && stub < base + headers->OptionalHeader.SizeOfImage)
-        << "jump target " << Hex(stub) << " lies outside Nuvrel.dll";
+    EXPECT_TRUE(host.InPlugin(stub)) << "jump target " << Hex(stub) << " lies outside Nuvrel.dll";
 
     const GuardCase& c = FindCase(0, "read-only previous node");
     const GameRun run = Play(c);
@@ -161,17 +165,19 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
     // The stub pushed EDI before its check: the snapshot's esp lies 40 bytes
     // below the game's ESP at the site.
     RegisterSnapshot snapshot{c.cpu.eax, c.cpu.ebx, c.cpu.ecx, c.cpu.edx, ReadOnlyPage + 0x100,
-                              c.cpu.edx, 0, c.cpu.ebp};
+                              c.cpu.edx, 0,         c.cpu.ebp};
     snapshot.esp = run.exit.entryEsp - 40;
     ASSERT_EQ(GameStackPointer(snapshot, 1), run.exit.entryEsp);
     char registers[160];
-    std::snprintf(registers, sizeof registers,
-                  "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x ebp=%08x\r\n\r\n",
-                  snapshot.eax, snapshot.ebx, snapshot.ecx, snapshot.edx, snapshot.esi, snapshot.edi,
-                  snapshot.esp, snapshot.ebp);
+    std::snprintf(
+        registers, sizeof registers,
+        "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x ebp=%08x\r\n\r\n",
+        snapshot.eax, snapshot.ebx, snapshot.ecx, snapshot.edx, snapshot.esi, snapshot.edi,
+        snapshot.esp, snapshot.ebp);
     const std::regex report(
         "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\tNVRL build [0-9]{4}-[0-9]{2}-[0-9]{2} "
+        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\tNVRL build "
+        "[0-9]{4}-[0-9]{2}-[0-9]{2} "
         "prevented crash at offset 0x000016a2 \\(eip: 0x004016a2, sub_401690\\)\\.\t"
         "Link to 0x3001010c is faulty!\r\n");
     const std::string log = host.CrashLog();

@@ -2,10 +2,13 @@
 // handshake with its diagnostic lines, and the load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 #include "tests/rig/site_driver.h"
 
@@ -68,7 +71,8 @@ const HandshakeCase handshakeCases[] = {
     {"host version compared unsigned", 0xFFFFFFFF, 0x010201A0, 0, true,
      "query\nextracted\nNOW\nOK\n"},
     {"host too old", 11, 0x010201A0, 0, false,
-     "query\nextracted\nNOW\nZORV version too old (got 0000000B expected at least 0000000C)\n1NOT\n"},
+     "query\nextracted\nNOW\nZORV version too old (got 0000000B expected at least "
+     "0000000C)\n1NOT\n"},
     {"next game version", 12, 0x010201A1, 0, false,
      "query\nextracted\nNOW\nincorrect Quelmire version (got 010201A1 need 010201A0)\n2NOT\n"},
     {"editor before the version tests", 11, 0x010201A1, 1, false, "query\nextracted\nNOW\n"},
@@ -93,7 +97,8 @@ TEST(Plugin, QueryAnswersByEditorHostAndGameVersionInThatOrder) {
 TEST(Plugin, QueryReportsTheBuildDateOfTheInstalledFileAsVersion) {
     HostModel host;
     auto dos = At<IMAGE_DOS_HEADER>(host.plugin, 0);
-    const time_t stamp = At<IMAGE_NT_HEADERS32>(host.plugin, dos->e_lfanew)->FileHeader.TimeDateStamp;
+    const time_t stamp =
+        At<IMAGE_NT_HEADERS32>(host.plugin, dos->e_lfanew)->FileHeader.TimeDateStamp;
     const tm* date = gmtime(&stamp);
     const uint32_t expected =
         (date->tm_year + 1900) * 10000 + (date->tm_mon + 1) * 100 + date->tm_mday;
@@ -102,21 +107,23 @@ TEST(Plugin, QueryReportsTheBuildDateOfTheInstalledFileAsVersion) {
     EXPECT_EQ(descriptor.pluginVersion, expected) << "time stamp " << stamp;
 }
 
-bool GameUntouched() {
-    static const std::string pristine(reinterpret_cast<const char*>(GameCodeBegin),
-                                      GameCodeEnd - GameCodeBegin);
-    return std::memcmp(pristine.data(), reinterpret_cast<const void*>(GameCodeBegin),
-                       pristine.size()) == 0;
+// Addresses of the game bytes that differ from the game as it started.
+std::vector<uint32_t> ChangedGameBytes() {
+    std::vector<uint32_t> changed;
+    auto game = reinterpret_cast<const uint8_t*>(GameCodeBegin);
+    const auto pristine = PristineGameImage();
+    for (uint32_t offset = 0; offset < pristine.size(); ++offset)
+        if (game[offset] != pristine[offset]) changed.push_back(GameCodeBegin + offset);
+    return changed;
 }
 
 TEST(Plugin, LoadInTheEditorKeepsTheHandleAndLeavesTheGameAlone) {
-    ASSERT_TRUE(GameUntouched());
     HostModel host;
     HostInterface editor = AcceptedHost();
     editor.editorFlag = 1;
     EXPECT_TRUE(host.Load(editor));
     EXPECT_EQ(HostHandleCalls, 1) << "handleFunction calls";
-    EXPECT_TRUE(GameUntouched()) << "a game byte changed in the editor";
+    EXPECT_EQ(ChangedGameBytes().size(), 0u) << "game bytes changed in the editor";
     EXPECT_EQ(host.Console(), "load\n");
 }
 
@@ -126,6 +133,27 @@ TEST(Plugin, LoadAnswersTrueAndWritesNoCrashLogLine) {
     EXPECT_EQ(HostHandleCalls, 1) << "handleFunction calls";
     EXPECT_EQ(host.Console(), "query\nextracted\nNOW\nOK\nload\n");
     EXPECT_EQ(host.CrashLog(), "") << "no record of the table is misplaced";
+}
+
+// Outside the editor every guarded site jumps into the plugin, and no other
+// game byte changes.
+TEST(Plugin, LoadWritesAJumpIntoThePluginAtEveryGuardedSiteAndNothingElse) {
+    HostModel host;
+    ASSERT_TRUE(host.Start());
+    std::vector<uint32_t> expected;
+    for (const GuardedSite& site : GuardedSites()) {
+        auto code = reinterpret_cast<const uint8_t*>(site.site);
+        int32_t displacement;
+        std::memcpy(&displacement, code + 1, 4);
+        EXPECT_EQ(code[0], 0xE9) << "patch " << site.patch << ": opcode";
+        EXPECT_TRUE(host.InPlugin(site.site + 5 + displacement))
+            << "patch " << site.patch << ": jump target outside Nuvrel.dll";
+        for (uint32_t byte = site.site; byte < site.site + 5; ++byte)
+            if (code[byte - site.site] != PristineGameImage()[byte - GameCodeBegin])
+                expected.push_back(byte);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ChangedGameBytes(), expected);
 }
 
 }  // namespace

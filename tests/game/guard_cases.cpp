@@ -33,14 +33,22 @@ const GuardedSite* FindGuardedSite(int patch) {
 
 uint32_t& RegisterIn(CpuState& cpu, Register name) {
     switch (name) {
-        case Eax: return cpu.eax;
-        case Ebx: return cpu.ebx;
-        case Ecx: return cpu.ecx;
-        case Edx: return cpu.edx;
-        case Esi: return cpu.esi;
-        case Edi: return cpu.edi;
-        case Ebp: return cpu.ebp;
-        default: return cpu.esp;
+        case Eax:
+            return cpu.eax;
+        case Ebx:
+            return cpu.ebx;
+        case Ecx:
+            return cpu.ecx;
+        case Edx:
+            return cpu.edx;
+        case Esi:
+            return cpu.esi;
+        case Edi:
+            return cpu.edi;
+        case Ebp:
+            return cpu.ebp;
+        default:
+            return cpu.esp;
     }
 }
 

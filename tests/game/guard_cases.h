@@ -28,16 +28,16 @@ struct RegisterValue {
 struct GuardCase {
     int patch;
     const char* name;
-    CpuState cpu;  // at the site; the rig chooses esp
+    CpuState cpu;       // at the site; the rig chooses esp
     Word data[8] = {};  // the game's data before the run
     bool corrupt = false;
     // Corrupt cases only:
-    uint32_t gameFault = 0;            // where the unpatched game faults; 0: behind the site
-    uint32_t exit = 0;                 // where the guarded game goes on
-    RegisterValue registers[4] = {};   // every register the guard leaves unlike the site's
+    uint32_t gameFault = 0;           // where the unpatched game faults; 0: behind the site
+    uint32_t exit = 0;                // where the guarded game goes on
+    RegisterValue registers[4] = {};  // every register the guard leaves unlike the site's
     int32_t espMoved = 0;
-    Word after[4] = {};                // game data after the run
-    const char* report = nullptr;      // the report's message; null when none is written
+    Word after[4] = {};            // game data after the run
+    const char* report = nullptr;  // the report's message; null when none is written
 };
 
 const GuardedSite* FindGuardedSite(int patch);

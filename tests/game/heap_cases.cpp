@@ -22,6 +22,7 @@ const GuardedSite sites[] = {
     {5, "sub_4028B0", 0x4028B9, 0x28C2, true},
 };
 
+// clang-format off
 // Registers at each site:       eax   ebx   ecx   edx   esi   edi  esp  ebp  flags
 // patch 0: unlink Node; EDX is the previous node's new next link.
 constexpr CpuState unlink      = {Node, 0xB0, 0xC0, Other, 0x51, 0xD1, 0, 0xBB, 0};
@@ -110,6 +111,7 @@ const GuardCase cases[] = {
     {5, "null destination", With(distance, Eax, 0), {}, true, 0, 0x4028CC, {}, 0, {},
      "Invalid parameters (param1: 0x00000000, param2: 0x30000200)!"},
 };
+// clang-format on
 
 }  // namespace
 

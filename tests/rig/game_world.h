@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-constexpr uint32_t WritablePage = 0x30000000;   // four pages, read-write
-constexpr uint32_t ReadOnlyPage = 0x30010000;   // one page, read-only
-constexpr uint32_t NoAccessPage = 0x30020000;   // one page, no access
-constexpr uint32_t UnmappedPage = 0x30030000;   // never mapped
+constexpr uint32_t WritablePage = 0x30000000;  // four pages, read-write
+constexpr uint32_t ReadOnlyPage = 0x30010000;  // one page, read-only
+constexpr uint32_t NoAccessPage = 0x30020000;  // one page, no access
+constexpr uint32_t UnmappedPage = 0x30030000;  // never mapped
 constexpr uint32_t WritableBytes = 0x4000;
 
 struct Word {

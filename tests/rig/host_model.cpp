@@ -46,7 +46,8 @@ HostModel::HostModel() {
     beeps = 0;
     HostHandleCalls = 0;
     plugin = LoadLibraryA(installed.c_str());
-    if (plugin) ReplaceImport(plugin, "USER32.dll", "MessageBeep", reinterpret_cast<void*>(CountBeep));
+    if (plugin)
+        ReplaceImport(plugin, "USER32.dll", "MessageBeep", reinterpret_cast<void*>(CountBeep));
 }
 
 HostModel::~HostModel() {
@@ -90,3 +91,10 @@ std::string HostModel::Console() const { return ReadBytes(directory.Path() + "\\
 std::string HostModel::CrashLog() const { return ReadBytes(directory.Path() + "\\Nuvrel.log"); }
 
 int HostModel::Beeps() const { return beeps; }
+
+bool HostModel::InPlugin(uint32_t address) const {
+    const uint32_t base = reinterpret_cast<uint32_t>(plugin);
+    auto headers = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    return address >= base && address < base + headers->OptionalHeader.SizeOfImage;
+}

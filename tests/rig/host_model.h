@@ -25,9 +25,10 @@ public:
     // Query, then Load when the query accepts.
     bool Start(const HostInterface& host = AcceptedHost());
 
-    std::string Console() const;   // what the plugin printed during its calls
-    std::string CrashLog() const;  // the working directory's Nuvrel.log, empty when absent
-    int Beeps() const;             // MessageBeep calls made by the plugin
+    std::string Console() const;            // what the plugin printed during its calls
+    std::string CrashLog() const;           // the working directory's Nuvrel.log, empty when absent
+    int Beeps() const;                      // MessageBeep calls made by the plugin
+    bool InPlugin(uint32_t address) const;  // inside the loaded plugin's image
 
     ScratchDirectory directory;
     HMODULE plugin = nullptr;

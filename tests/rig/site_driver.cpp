@@ -34,9 +34,10 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
         return ExceptionContinueSearch;
     captured.code = exception->ExceptionCode;
     captured.address = reinterpret_cast<uint32_t>(exception->ExceptionAddress);
-    captured.dataAddress =
-        exception->ExceptionCode == EXCEPTION_ACCESS_VIOLATION ? exception->ExceptionInformation[1] : 0;
-    captured.cpu = {context->Eax, context->Ebx, context->Ecx, context->Edx, context->Esi,
+    captured.dataAddress = exception->ExceptionCode == EXCEPTION_ACCESS_VIOLATION
+                               ? exception->ExceptionInformation[1]
+                               : 0;
+    captured.cpu = {context->Eax, context->Ebx, context->Ecx, context->Edx,   context->Esi,
                     context->Edi, context->Esp, context->Ebp, context->EFlags};
     captured.entryEsp = RigEntryEsp;
     std::memcpy(captured.stack, reinterpret_cast<const void*>(RigEntryEsp - 64),
@@ -57,10 +58,14 @@ SiteExit RunSite(uint32_t address, const SiteEntry& entry) {
     return captured;
 }
 
-void RestoreGameImage() {
+std::span<const uint8_t> PristineGameImage() {
     (void)pristineTaken;
-    std::memcpy(reinterpret_cast<void*>(GameCodeBegin), PristineImage().data(),
-                PristineImage().size());
+    return PristineImage();
+}
+
+void RestoreGameImage() {
+    std::memcpy(reinterpret_cast<void*>(GameCodeBegin), PristineGameImage().data(),
+                PristineGameImage().size());
 }
 
 std::string SiteExit::Describe() const {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 constexpr uint32_t GameCodeBegin = 0x401000;
@@ -18,7 +19,7 @@ struct CpuState {
 // The arithmetic flags a case may choose and compare.
 constexpr uint32_t StatusFlags = 0x8D5;  // CF PF AF ZF SF OF
 
-constexpr int EntryStackWords = 16;  // [ESP], [ESP+4], ... at entry
+constexpr int EntryStackWords = 16;   // [ESP], [ESP+4], ... at entry
 constexpr int StackWindowWords = 32;  // captured from entry ESP - 64 upwards
 
 struct SiteEntry {
@@ -44,4 +45,5 @@ struct SiteExit {
 SiteExit RunSite(uint32_t address, const SiteEntry& entry);
 
 // The game image as the program started, before any patch was written.
+std::span<const uint8_t> PristineGameImage();
 void RestoreGameImage();

@@ -30,7 +30,8 @@ struct Pages {
         return static_cast<uint8_t*>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, protection));
     }
     ~Pages() {
-        for (uint8_t* page : {writable, readOnly, noAccess, guard}) VirtualFree(page, 0, MEM_RELEASE);
+        for (uint8_t* page : {writable, readOnly, noAccess, guard})
+            VirtualFree(page, 0, MEM_RELEASE);
     }
 };
 
@@ -49,7 +50,8 @@ TEST(SafeRead32, ReadsSoundWordsAndTurnsFaultsIntoFalse) {
         {"null", 0, false, 0xFFFFFFFF},
         {"no-access page", Address(pages.noAccess), false, 0xFFFFFFFF},
         {"guard page", Address(pages.guard), false, 0xFFFFFFFF},
-        {"word running off the end of its page", Address(pages.writable) + 0xFFE, false, 0xFFFFFFFF},
+        {"word running off the end of its page", Address(pages.writable) + 0xFFE, false,
+         0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         const uint32_t chain = HandlerChainHead();
