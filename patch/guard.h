@@ -18,8 +18,6 @@ constexpr uint32_t GameStackPointer(const RegisterSnapshot& snapshot, int stubPu
     return snapshot.esp + 36 + 4 * stubPushes;
 }
 
-using GuardCheck = uint32_t __attribute__((stdcall)) (RegisterSnapshot snapshot);
-
 extern "C" {
 // True when the four bytes at `address` are not all writable.
 bool __attribute__((stdcall)) ProbeWrite4(uint32_t address);

@@ -16,6 +16,14 @@ void ClearLink(uint32_t address) {
     if (!Unwritable(address)) *reinterpret_cast<uint32_t*>(address) = 0;
 }
 
+// The singly linked node in ECX must have a readable next link.
+uint32_t CheckNextLinkReadable(PatchCounter& counter, const PatchRecord& record,
+                               const RegisterSnapshot& s, const char* message) {
+    if (!Unreadable(s.ecx + 0x04)) return 0;
+    CrashReport(counter, record, s, message, s.ecx + 0x04);
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -31,22 +39,16 @@ uint32_t __attribute__((stdcall)) Patch0Check(RegisterSnapshot s) {
 }
 
 uint32_t __attribute__((stdcall)) Patch1Check(RegisterSnapshot s) {
-    if (!Unreadable(s.ecx + 0x04)) return 0;
-    CrashReport(Patch1Counter, Patch1Record, s, "Link to 0x%08x is faulty!", s.ecx + 0x04);
-    return 1;
+    return CheckNextLinkReadable(Patch1Counter, Patch1Record, s, "Link to 0x%08x is faulty!");
 }
 
 uint32_t __attribute__((stdcall)) Patch2Check(RegisterSnapshot s) {
-    if (!Unreadable(s.ecx + 0x04)) return 0;
-    CrashReport(Patch2Counter, Patch2Record, s, "Link to 0x%08x is faulty!", s.ecx + 0x04);
-    return 1;
+    return CheckNextLinkReadable(Patch2Counter, Patch2Record, s, "Link to 0x%08x is faulty!");
 }
 
 // The block about to be removed must be readable.
 uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot s) {
-    if (!Unreadable(s.ecx + 0x04)) return 0;
-    CrashReport(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!", s.ecx + 0x04);
-    return 1;
+    return CheckNextLinkReadable(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!");
 }
 
 // The next block must take its new previous link; if not, the removed block

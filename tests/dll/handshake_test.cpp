@@ -55,6 +55,12 @@ TEST(Plugin, ExportsExactlyTheTwoEntryPointsAndImportsOnlySystemDlls) {
     EXPECT_EQ(ExportNames(host.plugin), exports) << "exports: " << Join(ExportNames(host.plugin));
     const std::set<std::string> imports = {"KERNEL32.dll", "USER32.dll", "msvcrt.dll"};
     EXPECT_EQ(ImportedDlls(host.plugin), imports) << "imports: " << Join(ImportedDlls(host.plugin));
+    // Windows runs no exception handler of an image marked NO_SEH: the guarded
+    // reads depend on theirs.
+    auto dos = At<IMAGE_DOS_HEADER>(host.plugin, 0);
+    EXPECT_FALSE(
+        At<IMAGE_NT_HEADERS32>(host.plugin, dos->e_lfanew)->OptionalHeader.DllCharacteristics &
+        IMAGE_DLLCHARACTERISTICS_NO_SEH);
 }
 
 struct HandshakeCase {
