@@ -73,12 +73,11 @@ int main() {
         last = c.patch;
         std::printf("    %-7s %s\n", c.corrupt ? "corrupt" : "sound", c.name);
         std::printf("      without Nuvrel: %s\n", withoutNuvrel[index++].c_str());
+        const size_t logged = host.CrashLog().size();
         std::printf("      with Nuvrel:    %s\n", Outcome(Play(c)).c_str());
+        const std::string report = host.CrashLog().substr(logged);
+        if (!report.empty()) std::printf("      Nuvrel.log:\n%s", report.c_str());
     }
-
-    std::printf("== crash log (Nuvrel.log)\n");
-    const std::string log = host.CrashLog();
-    std::fputs(log.empty() ? "  (empty)\n" : log.c_str(), stdout);
     std::printf("== %d beeps\n", host.Beeps());
     return 0;
 }
