@@ -28,11 +28,6 @@ void ShowInstalledJumps(HMODULE plugin) {
     std::printf("  %d patch%s installed\n", written, written == 1 ? "" : "es");
 }
 
-SiteExit Play(const GuardCase& c) {
-    PrepareGameData(c.data, std::size(c.data));
-    return RunSite(FindGuardedSite(c.patch)->site, SiteEntry{c.cpu, {}});
-}
-
 std::string Outcome(const SiteExit& exit) {
     char text[40];
     std::snprintf(text, sizeof text, "continued at 0x%08x", exit.address);
@@ -56,7 +51,7 @@ int main() {
 
     // Before the load the game runs as it shipped.
     std::vector<std::string> withoutNuvrel;
-    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(Outcome(Play(c)));
+    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(Outcome(PlayCase(c)));
 
     std::printf("== host: load\n");
     if (!host.Load(AcceptedHost())) return 1;
@@ -74,7 +69,7 @@ int main() {
         std::printf("    %-7s %s\n", c.corrupt ? "corrupt" : "sound", c.name);
         std::printf("      without Nuvrel: %s\n", withoutNuvrel[index++].c_str());
         const size_t logged = host.CrashLog().size();
-        std::printf("      with Nuvrel:    %s\n", Outcome(Play(c)).c_str());
+        std::printf("      with Nuvrel:    %s\n", Outcome(PlayCase(c)).c_str());
         const std::string report = host.CrashLog().substr(logged);
         if (!report.empty()) std::printf("      Nuvrel.log:\n%s", report.c_str());
     }

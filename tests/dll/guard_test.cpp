@@ -23,9 +23,7 @@ struct GameRun {
 };
 
 GameRun Play(const GuardCase& c) {
-    PrepareGameData(c.data, std::size(c.data));
-    SiteEntry entry{c.cpu, {}};
-    GameRun run{RunSite(FindGuardedSite(c.patch)->site, entry), {}};
+    GameRun run{PlayCase(c), {}};
     auto data = reinterpret_cast<const uint8_t*>(WritablePage);
     run.data.assign(data, data + WritableBytes);
     return run;

@@ -31,6 +31,11 @@ const GuardedSite* FindGuardedSite(int patch) {
     return nullptr;
 }
 
+SiteExit PlayCase(const GuardCase& c) {
+    PrepareGameData(c.data, std::size(c.data));
+    return RunSite(FindGuardedSite(c.patch)->site, SiteEntry{c.cpu, {}});
+}
+
 uint32_t& RegisterIn(CpuState& cpu, Register name) {
     switch (name) {
         case Eax:

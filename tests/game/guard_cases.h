@@ -44,5 +44,8 @@ const GuardedSite* FindGuardedSite(int patch);
 std::span<const GuardedSite> GuardedSites();
 std::span<const GuardCase> GuardCases();
 
+// Lays out the case's game data and runs the game from the case's site.
+SiteExit PlayCase(const GuardCase& c);
+
 uint32_t& RegisterIn(CpuState& cpu, Register name);
 const char* RegisterName(Register name);
