@@ -3,6 +3,7 @@
 # started by a test instead, they would inherit its pipe and hold the caller.
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 export WINEDEBUG=-all
+# No Mono or Gecko: a new prefix would otherwise ask to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p </dev/null >/dev/null 2>&1 || true  # already running: keep it
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
