@@ -18,10 +18,8 @@ void ShowInstalledJumps(HMODULE plugin) {
     for (uint32_t site = GameCodeBegin; site + 5 <= GameCodeEnd; ++site) {
         auto code = reinterpret_cast<const uint8_t*>(site);
         if (code[0] != 0xE9 || std::memcmp(code, &pristine[site - GameCodeBegin], 5) == 0) continue;
-        int32_t displacement;
-        std::memcpy(&displacement, code + 1, 4);
         std::printf("  jump at 0x%08x -> Nuvrel.dll+0x%05x\n", site,
-                    site + 5 + displacement - reinterpret_cast<uint32_t>(plugin));
+                    JumpTarget(site) - reinterpret_cast<uint32_t>(plugin));
         ++written;
         site += 4;
     }

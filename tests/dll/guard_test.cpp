@@ -150,9 +150,7 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
     ASSERT_TRUE(host.Start());
     auto site = reinterpret_cast<const uint8_t*>(0x401698);
     ASSERT_EQ(site[0], 0xE9) << "opcode at 0x401698";
-    int32_t displacement;
-    std::memcpy(&displacement, site + 1, 4);
-    const uint32_t stub = 0x40169D + displacement;
+    const uint32_t stub = JumpTarget(0x401698);
     EXPECT_TRUE(host.InPlugin(stub)) << "jump target " << Hex(stub) << " lies outside Nuvrel.dll";
 
     const GuardCase& c = FindCase(0, "read-only previous node");

@@ -149,10 +149,8 @@ TEST(Plugin, LoadWritesAJumpIntoThePluginAtEveryGuardedSiteAndNothingElse) {
     std::vector<uint32_t> expected;
     for (const GuardedSite& site : GuardedSites()) {
         auto code = reinterpret_cast<const uint8_t*>(site.site);
-        int32_t displacement;
-        std::memcpy(&displacement, code + 1, 4);
         EXPECT_EQ(code[0], 0xE9) << "patch " << site.patch << ": opcode";
-        EXPECT_TRUE(host.InPlugin(site.site + 5 + displacement))
+        EXPECT_TRUE(host.InPlugin(JumpTarget(site.site)))
             << "patch " << site.patch << ": jump target outside Nuvrel.dll";
         for (uint32_t byte = site.site; byte < site.site + 5; ++byte)
             if (code[byte - site.site] != PristineGameImage()[byte - GameCodeBegin])

@@ -38,22 +38,14 @@ SiteExit PlayCase(const GuardCase& c) {
 
 uint32_t& RegisterIn(CpuState& cpu, Register name) {
     switch (name) {
-        case Eax:
-            return cpu.eax;
-        case Ebx:
-            return cpu.ebx;
-        case Ecx:
-            return cpu.ecx;
-        case Edx:
-            return cpu.edx;
-        case Esi:
-            return cpu.esi;
-        case Edi:
-            return cpu.edi;
-        case Ebp:
-            return cpu.ebp;
-        default:
-            return cpu.esp;
+        case Eax: return cpu.eax;
+        case Ebx: return cpu.ebx;
+        case Ecx: return cpu.ecx;
+        case Edx: return cpu.edx;
+        case Esi: return cpu.esi;
+        case Edi: return cpu.edi;
+        case Ebp: return cpu.ebp;
+        default: return cpu.esp;
     }
 }
 

@@ -58,6 +58,12 @@ SiteExit RunSite(uint32_t address, const SiteEntry& entry) {
     return captured;
 }
 
+uint32_t JumpTarget(uint32_t site) {
+    int32_t displacement;
+    std::memcpy(&displacement, reinterpret_cast<const void*>(site + 1), 4);
+    return site + 5 + displacement;
+}
+
 std::span<const uint8_t> PristineGameImage() {
     (void)pristineTaken;
     return PristineImage();

@@ -44,6 +44,9 @@ struct SiteExit {
 
 SiteExit RunSite(uint32_t address, const SiteEntry& entry);
 
+// Where the five-byte jump written at `site` leads.
+uint32_t JumpTarget(uint32_t site);
+
 // The game image as the program started, before any patch was written.
 std::span<const uint8_t> PristineGameImage();
 void RestoreGameImage();
