@@ -25,6 +25,7 @@ guard_stub 0
     exit_resume 0
 .Lcut_next0:                             // silently forget the unwritable next node
     xor   edx, edx
+    probe_write eax, 0x0C, .Lexit0
     mov   dword ptr [eax + 0x0C], 0
     exit_resume 0
 
@@ -83,7 +84,9 @@ guard_stub 3
     exit_resume 3
 .Lfaulty_block3:                         // the list is cut off at the heap
     xor   ecx, ecx
+    probe_write esi, 0x44, .Lskip3
     mov   dword ptr [esi + 0x44], 0
+.Lskip3:
     exit_skip 3
 
 // patch 4, sub_402600: puts the block in EAX in front of the first block of the
@@ -91,7 +94,6 @@ guard_stub 3
 guard_stub 4
     mov   edx, [ecx + 0x44]
     call_check Patch4Check, .Lfaulty4
-.Lstore4:
     mov   [eax + 0x04], edx
     mov   edx, [ecx + 0x44]
     test  edx, edx
@@ -99,10 +101,13 @@ guard_stub 4
     mov   [edx], eax
 .Lexit4:
     exit_resume 4
-.Lfaulty4:                               // the list is cut off
+.Lfaulty4:                               // the list is cut off before the bad block
     xor   edx, edx
+    probe_write ecx, 0x44, .Lalone4
     mov   dword ptr [ecx + 0x44], 0
-    jmp   .Lstore4
+.Lalone4:                                // the new block ends the list; a link that
+    mov   [eax + 0x04], edx              // could not be cut is not followed
+    exit_resume 4
 
 // patch 5, sub_4028B0: the distance between the pointers in EAX and ECX, which
 // the game then writes through and reads through.

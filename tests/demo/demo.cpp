@@ -1,8 +1,12 @@
 // A game session with Nuvrel: the host loads the plugin, the installer writes
 // its jumps, and the game plays through every guarded site, first on sound
 // data, then on the corrupt data that crashes it without Nuvrel.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/game/guard_cases.h"
@@ -32,9 +36,17 @@ std::string Outcome(const SiteExit& exit) {
     return exit.Trapped() ? text : "CRASHED, " + exit.Describe();
 }
 
+// The crash log stores CR LF line ends; the demo prints plain LF lines.
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
 }  // namespace
 
 int main() {
+    // The console would turn each LF into CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
     HostModel host;
     if (!host.plugin) {
         std::printf("the host could not load Data\\ZORV\\Plugins\\Nuvrel.dll\n");
@@ -49,7 +61,7 @@ int main() {
 
     // Before the load the game runs as it shipped.
     std::vector<std::string> withoutNuvrel;
-    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(Outcome(PlayCase(c)));
+    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(Outcome(PlayCase(c).exit));
 
     std::printf("== host: load\n");
     if (!host.Load(AcceptedHost())) return 1;
@@ -67,8 +79,8 @@ int main() {
         std::printf("    %-7s %s\n", c.corrupt ? "corrupt" : "sound", c.name);
         std::printf("      without Nuvrel: %s\n", withoutNuvrel[index++].c_str());
         const size_t logged = host.CrashLog().size();
-        std::printf("      with Nuvrel:    %s\n", Outcome(PlayCase(c)).c_str());
-        const std::string report = host.CrashLog().substr(logged);
+        std::printf("      with Nuvrel:    %s\n", Outcome(PlayCase(c).exit).c_str());
+        const std::string report = WithoutCarriageReturns(host.CrashLog().substr(logged));
         if (!report.empty()) std::printf("      Nuvrel.log:\n%s", report.c_str());
     }
     std::printf("== %d beeps\n", host.Beeps());

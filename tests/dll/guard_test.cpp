@@ -1,11 +1,13 @@
 // Every guard case on the game model's real instructions at the real
-// addresses, with the built plugin installed by the host model. The unpatched
-// game is the oracle for the sound cases.
+// addresses, with the built plugin installed by the host model, loaded at its
+// preferred base and away from it. Two oracles: the unpatched game on sound
+// data, and the results each row states by hand.
 #include "patch/guard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -16,18 +18,6 @@
 #include "tests/rig/host_model.h"
 
 namespace {
-
-struct GameRun {
-    SiteExit exit;
-    std::vector<uint8_t> data;  // the writable game data afterwards
-};
-
-GameRun Play(const GuardCase& c) {
-    GameRun run{PlayCase(c), {}};
-    auto data = reinterpret_cast<const uint8_t*>(WritablePage);
-    run.data.assign(data, data + WritableBytes);
-    return run;
-}
 
 std::string Where(const GuardCase& c) {
     return "patch " + std::to_string(c.patch) + " (" + c.name + ")";
@@ -41,107 +31,199 @@ std::string Hex(uint32_t value) {
 
 const Register allRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 
-TEST(Guards, SoundDataLeavesTheGameAsTheUnpatchedGameDoes) {
+X87Expected ExpectedX87(const GuardCase& c) {
+    if (c.x87After.depth >= 0) return c.x87After;
+    return {c.x87.count, c.x87.count > 0 ? c.x87.values[0] : 0};
+}
+
+// The results the row states: exit, registers, stack, flags, x87 stack and
+// the game data named.
+void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where) {
+    const SiteExit& exit = run.exit;
+    ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
+    EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
+    CpuState expected = c.cpu;
+    for (const RegisterValue& changed : c.registers)
+        if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
+    for (Register r : allRegisters) {
+        CpuState left = exit.cpu;
+        EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(RegisterIn(expected, r)))
+            << where << ": " << RegisterName(r);
+    }
+    EXPECT_EQ(exit.EspMoved(), c.espMoved) << where << ": esp moved";
+    for (const StackWord& word : c.stackAfter) {
+        if (word.offset == NoSlot) continue;
+        EXPECT_EQ(Hex(exit.StackAt(word.offset)), Hex(word.value))
+            << where << ": stack at site esp" << std::showpos << word.offset;
+    }
+    if (c.flags != AnyFlags) {
+        EXPECT_EQ(Hex(exit.cpu.eflags & StatusFlags), Hex(c.flags)) << where << ": status flags";
+    }
+    const X87Expected x87 = ExpectedX87(c);
+    EXPECT_EQ(exit.x87.depth, x87.depth) << where << ": x87 registers in use";
+    EXPECT_EQ(exit.x87.top, (8 - x87.depth) & 7) << where << ": x87 TOP";
+    if (x87.depth > 0) {
+        EXPECT_EQ(static_cast<double>(exit.x87.st0), x87.st0) << where << ": ST0";
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (!c.after[i].address) continue;
+        EXPECT_EQ(Hex(run.after[i]), Hex(c.after[i].value))
+            << where << ": game data at " << Hex(c.after[i].address);
+    }
+}
+
+// Everything else the unpatched game leaves on sound data: the stack it may
+// have written, the flags the game behind the exit tests, the x87 stack and
+// every byte of the writable data.
+void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const CaseRun& game,
+                           const std::string& where) {
+    for (Register r : allRegisters) {
+        CpuState g = guarded.exit.cpu, u = game.exit.cpu;
+        EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r))) << where << ": " << RegisterName(r);
+    }
+    EXPECT_EQ(guarded.exit.EspMoved(), game.exit.EspMoved()) << where << ": esp moved";
+    const int32_t top = EntryStackWords * 4;
+    for (int32_t offset = std::max(game.exit.EspMoved(), -StackBelowBytes); offset < top;
+         offset += 4) {
+        if (offset >= c.reserved.offset && offset < c.reserved.offset + c.reserved.bytes) continue;
+        EXPECT_EQ(Hex(guarded.exit.StackAt(offset)), Hex(game.exit.StackAt(offset)))
+            << where << ": stack at site esp" << std::showpos << offset;
+    }
+    if (FindGuardedSite(c.patch)->gameSetsFlags) {
+        EXPECT_EQ(Hex(guarded.exit.cpu.eflags & StatusFlags),
+                  Hex(game.exit.cpu.eflags & StatusFlags))
+            << where << ": status flags";
+    }
+    EXPECT_EQ(guarded.exit.x87.depth, game.exit.x87.depth) << where << ": x87 registers in use";
+    for (uint32_t offset = 0; offset < WritableBytes; offset += 4) {
+        if (std::memcmp(&guarded.data[offset], &game.data[offset], 4))
+            ADD_FAILURE() << where << ": game data at " << Hex(WritablePage + offset);
+    }
+}
+
+class Guards : public testing::TestWithParam<Placement> {};
+
+TEST_P(Guards, SoundDataGivesTheStatedResultsAsTheUnpatchedGameDoes) {
     for (const GuardCase& c : GuardCases()) {
         if (c.corrupt) continue;
-        const GameRun game = Play(c);
-        HostModel host;
-        ASSERT_TRUE(host.Start()) << Where(c);
-        const GameRun guarded = Play(c);
         const std::string where = Where(c);
-
-        ASSERT_TRUE(game.exit.Trapped()) << where << ": unpatched " << game.exit.Describe();
-        ASSERT_TRUE(guarded.exit.Trapped()) << where << ": guarded " << guarded.exit.Describe();
-        EXPECT_EQ(Hex(guarded.exit.address), Hex(game.exit.address)) << where << ": exit";
-        for (Register r : allRegisters) {
-            CpuState g = guarded.exit.cpu, u = game.exit.cpu;
-            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r)))
-                << where << ": " << RegisterName(r);
-        }
-        EXPECT_EQ(guarded.exit.EspMoved(), game.exit.EspMoved()) << where << ": esp moved";
-        for (int32_t offset = std::max(game.exit.EspMoved(), -64); offset < 64; offset += 4)
-            EXPECT_EQ(Hex(guarded.exit.StackAt(offset)), Hex(game.exit.StackAt(offset)))
-                << where << ": stack at entry esp" << std::showpos << offset;
-        if (FindGuardedSite(c.patch)->gameSetsFlags) {
-            EXPECT_EQ(Hex(guarded.exit.cpu.eflags & StatusFlags),
-                      Hex(game.exit.cpu.eflags & StatusFlags))
-                << where << ": status flags";
-        }
-        for (uint32_t offset = 0; offset < WritableBytes; offset += 4) {
-            if (std::memcmp(&guarded.data[offset], &game.data[offset], 4))
-                ADD_FAILURE() << where << ": game data at " << Hex(WritablePage + offset);
-        }
+        const CaseRun game = PlayCase(c);
+        ExpectStatedResults(c, game, where + ", unpatched");
+        HostModel host(GetParam());
+        ASSERT_TRUE(host.Start()) << where;
+        const CaseRun guarded = PlayCase(c);
+        ExpectStatedResults(c, guarded, where + ", guarded");
+        ExpectSameAsUnpatched(c, guarded, game, where);
         EXPECT_EQ(host.CrashLog(), "") << where;
         EXPECT_EQ(host.Beeps(), 0) << where;
     }
 }
 
-TEST(Guards, CorruptDataCrashesTheUnpatchedGameWhereTheRecordSays) {
+TEST_P(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
     for (const GuardCase& c : GuardCases()) {
         if (!c.corrupt) continue;
-        const GameRun game = Play(c);
-        if (c.gameFault == 0) {
-            EXPECT_TRUE(game.exit.Trapped())
-                << Where(c) << ": the fault lies behind the site, but " << game.exit.Describe();
-            continue;
-        }
-        EXPECT_EQ(game.exit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
-            << Where(c) << ": " << game.exit.Describe();
-        EXPECT_EQ(Hex(game.exit.address), Hex(c.gameFault))
-            << Where(c) << ": " << game.exit.Describe();
-    }
-}
-
-TEST(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
-    for (const GuardCase& c : GuardCases()) {
-        if (!c.corrupt) continue;
-        HostModel host;
-        ASSERT_TRUE(host.Start()) << Where(c);
-        const GameRun guarded = Play(c);
         const std::string where = Where(c);
-
-        ASSERT_TRUE(guarded.exit.Trapped()) << where << ": " << guarded.exit.Describe();
-        EXPECT_EQ(Hex(guarded.exit.address), Hex(c.exit)) << where << ": exit";
-        CpuState expected = c.cpu;
-        for (const RegisterValue& changed : c.registers)
-            if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
-        for (Register r : allRegisters) {
-            CpuState g = guarded.exit.cpu;
-            EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(expected, r)))
-                << where << ": " << RegisterName(r);
-        }
-        EXPECT_EQ(guarded.exit.EspMoved(), c.espMoved) << where << ": esp moved";
-        for (const Word& word : c.after) {
-            if (word.address) {
-                EXPECT_EQ(Hex(ReadWord(word.address)), Hex(word.value))
-                    << where << ": game data at " << Hex(word.address);
-            }
-        }
+        HostModel host(GetParam());
+        ASSERT_TRUE(host.Start()) << where;
+        ExpectStatedResults(c, PlayCase(c), where);
 
         const std::string log = host.CrashLog();
-        if (!c.report) {
-            EXPECT_EQ(log, "") << where;
-            continue;
-        }
         const GuardedSite& site = *FindGuardedSite(c.patch);
         char header[160];
         std::snprintf(header, sizeof header,
                       " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t", site.crashOffset,
                       site.crashOffset + 0x400000, site.label);
-        const std::string line = std::string(header) + c.report + "\r\n\t\t\t\t\teax=";
-        EXPECT_NE(log.find(line), std::string::npos)
-            << where << ": expected ..." << line << "... in\n"
+        size_t from = 0;
+        int reports = 0;
+        for (const char* report : c.reports) {
+            if (!report) continue;
+            ++reports;
+            const std::string line = std::string(header) + report + "\r\n\t\t\t\t\teax=";
+            const size_t at = log.find(line, from);
+            EXPECT_NE(at, std::string::npos)
+                << where << ": expected ..." << line << "... (report " << reports << ") in\n"
+                << log;
+            if (at != std::string::npos) from = at + line.size();
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3 * reports)
+            << where << ": " << reports << " reports\n"
             << log;
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << where << ": one report\n" << log;
-        EXPECT_EQ(host.Beeps(), 3) << where;
+        EXPECT_EQ(host.Beeps(), reports ? 3 : 0) << where;
     }
 }
 
-const GuardCase& FindCase(int patch, const char* name) {
-    for (const GuardCase& c : GuardCases())
-        if (c.patch == patch && std::string(c.name) == name) return c;
-    std::abort();
+// A displaced plugin must really be loaded elsewhere, or its cases prove nothing.
+TEST_P(Guards, PluginIsLoadedWhereThePlacementSays) {
+    HostModel host(GetParam());
+    ASSERT_NE(host.plugin, nullptr);
+    const uint32_t base = reinterpret_cast<uint32_t>(host.plugin);
+    if (GetParam() == Placement::Preferred)
+        EXPECT_EQ(Hex(base), Hex(host.PreferredBase()));
+    else
+        EXPECT_NE(Hex(base), Hex(host.PreferredBase()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, Guards,
+                         testing::Values(Placement::Preferred, Placement::Displaced),
+                         [](const testing::TestParamInfo<Placement>& info) {
+                             return info.param == Placement::Preferred ? "AtPreferredBase"
+                                                                       : "Displaced";
+                         });
+
+TEST(UnpatchedGame, CorruptDataCrashesItWhereTheCaseSays) {
+    for (const GuardCase& c : GuardCases()) {
+        if (!c.corrupt) continue;
+        const SiteExit game = PlayCase(c).exit;
+        if (c.gameFault == 0) {
+            EXPECT_TRUE(game.Trapped())
+                << Where(c) << ": the fault lies behind the modelled code, but " << game.Describe();
+            continue;
+        }
+        EXPECT_EQ(game.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
+            << Where(c) << ": " << game.Describe();
+        EXPECT_EQ(Hex(game.address), Hex(c.gameFault)) << Where(c) << ": " << game.Describe();
+    }
+}
+
+// The probes a guard makes are part of what it costs and of what it may
+// touch: patch 5 tests the source only once the destination proved writable.
+TEST(GuardProbes, Patch5ProbesTheSourceOnlyBehindAWritableDestination) {
+    const struct {
+        const char* name;
+        std::vector<MemoryProbe> probes;
+    } cases[] = {
+        {"backwards", {{true, WritablePage + 0x100, 4}, {false, WritablePage + 0x200, 4}}},
+        {"read-only destination, unreadable source", {{true, ReadOnlyPage + 0x100, 4}}},
+    };
+    for (const auto& expected : cases) {
+        HostModel host;
+        ASSERT_TRUE(host.Start());
+        PluginProbes.clear();
+        PlayCase(FindCase(5, expected.name));
+        std::string made, wanted;
+        for (const MemoryProbe& p : PluginProbes)
+            made += (p.write ? "write " : "read ") + Hex(p.address) + "/" +
+                    std::to_string(p.bytes) + " ";
+        for (const MemoryProbe& p : expected.probes)
+            wanted += (p.write ? "write " : "read ") + Hex(p.address) + "/" +
+                      std::to_string(p.bytes) + " ";
+        EXPECT_EQ(made, wanted) << expected.name;
+    }
+}
+
+// The build date a report shows: the plugin file's link date, as Load reads it.
+std::string FileBuildDate(const std::string& path) {
+    const std::string file = ReadBytes(path);
+    uint32_t lfanew, stamp;
+    std::memcpy(&lfanew, file.data() + 0x3C, 4);
+    std::memcpy(&stamp, file.data() + lfanew + 8, 4);
+    const time_t when = stamp;
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", std::gmtime(&when));
+    return text;
+}
+
+const char PluginFile[] = "Data\\ZORV\\Plugins\\Nuvrel.dll";
 
 // The road of one prevented crash, to the byte: the jump at the site, the
 // report with the game's registers, the repair and the way back.
@@ -154,16 +236,16 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
     EXPECT_TRUE(host.InPlugin(stub)) << "jump target " << Hex(stub) << " lies outside Nuvrel.dll";
 
     const GuardCase& c = FindCase(0, "read-only previous node");
-    const GameRun run = Play(c);
-    ASSERT_TRUE(run.exit.Trapped()) << run.exit.Describe();
-    EXPECT_EQ(Hex(run.exit.address), "0x004016b4");
+    const SiteExit exit = PlayCase(c).exit;
+    ASSERT_TRUE(exit.Trapped()) << exit.Describe();
+    EXPECT_EQ(Hex(exit.address), "0x004016b4");
 
     // The stub pushed EDI before its check: the snapshot's esp lies 40 bytes
     // below the game's ESP at the site.
     RegisterSnapshot snapshot{c.cpu.eax, c.cpu.ebx, c.cpu.ecx, c.cpu.edx, ReadOnlyPage + 0x100,
                               c.cpu.edx, 0,         c.cpu.ebp};
-    snapshot.esp = run.exit.entryEsp - 40;
-    ASSERT_EQ(GameStackPointer(snapshot, 1), run.exit.entryEsp);
+    snapshot.esp = exit.entryEsp - 40;
+    ASSERT_EQ(GameStackPointer(snapshot, 1), exit.entryEsp);
     char registers[160];
     std::snprintf(
         registers, sizeof registers,
@@ -172,9 +254,9 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
         snapshot.esp, snapshot.ebp);
     const std::regex report(
         "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\tNVRL build "
-        "[0-9]{4}-[0-9]{2}-[0-9]{2} "
-        "prevented crash at offset 0x000016a2 \\(eip: 0x004016a2, sub_401690\\)\\.\t"
+        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\tNVRL build " +
+        FileBuildDate(PluginFile) +
+        " prevented crash at offset 0x000016a2 \\(eip: 0x004016a2, sub_401690\\)\\.\t"
         "Link to 0x3001010c is faulty!\r\n");
     const std::string log = host.CrashLog();
     std::smatch match;
@@ -182,6 +264,27 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
     EXPECT_EQ(match.position(0), 0) << log;
     EXPECT_EQ(log.substr(match.length(0)), registers) << "register line";
     EXPECT_EQ(host.Beeps(), 3);
+}
+
+// Load reads the plugin file again: a file replaced after the query shows
+// its own date in the reports.
+TEST(GuardReport, BuildDateIsThatOfThePluginFileAtLoad) {
+    HostModel host;
+    PluginDescriptor descriptor{};
+    ASSERT_TRUE(host.Query(AcceptedHost(), descriptor));
+
+    std::string file = ReadBytes(PluginFile);
+    uint32_t lfanew;
+    std::memcpy(&lfanew, file.data() + 0x3C, 4);
+    const uint32_t stamp = 1238249336;  // 2009-03-28 14:08:56 UTC
+    std::memcpy(&file[lfanew + 8], &stamp, 4);
+    ASSERT_TRUE(MoveFileA(PluginFile, "Nuvrel-loaded.dll")) << "rename the loaded plugin";
+    WriteBytes(PluginFile, file);
+    ASSERT_TRUE(host.Load(AcceptedHost()));
+
+    PlayCase(FindCase(2, "unreadable node"));
+    EXPECT_NE(host.CrashLog().find("\tNVRL build 2009-03-28 prevented crash"), std::string::npos)
+        << host.CrashLog();
 }
 
 int Reports(const std::string& log) {
@@ -199,12 +302,12 @@ TEST(GuardReport, FifteenLinesPerPatchUntilTheNextLoad) {
     ASSERT_TRUE(host.Start());
     const GuardCase& c = FindCase(2, "unreadable node");
     for (int run = 1; run <= 17; ++run) {
-        ASSERT_TRUE(Play(c).exit.Trapped()) << "run " << run;
+        ASSERT_TRUE(PlayCase(c).exit.Trapped()) << "run " << run;
         EXPECT_EQ(Reports(host.CrashLog()), std::min(run, 15)) << "after run " << run;
     }
     EXPECT_EQ(host.Beeps(), 3);
     ASSERT_TRUE(host.Load(AcceptedHost()));
-    Play(c);
+    PlayCase(c);
     EXPECT_EQ(Reports(host.CrashLog()), 16) << "the second load zeroes the count";
     EXPECT_EQ(host.Beeps(), 6);
 }

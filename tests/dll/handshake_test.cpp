@@ -84,6 +84,14 @@ const HandshakeCase handshakeCases[] = {
     {"editor before the version tests", 11, 0x010201A1, 1, false, "query\nextracted\nNOW\n"},
 };
 
+// The build date of the plugin's file, yyyymmdd.
+uint32_t FileVersion(HMODULE plugin) {
+    auto dos = At<IMAGE_DOS_HEADER>(plugin, 0);
+    const time_t stamp = At<IMAGE_NT_HEADERS32>(plugin, dos->e_lfanew)->FileHeader.TimeDateStamp;
+    const tm* date = gmtime(&stamp);
+    return (date->tm_year + 1900) * 10000 + (date->tm_mon + 1) * 100 + date->tm_mday;
+}
+
 TEST(Plugin, QueryAnswersByEditorHostAndGameVersionInThatOrder) {
     for (const HandshakeCase& c : handshakeCases) {
         HostModel host;
@@ -97,20 +105,8 @@ TEST(Plugin, QueryAnswersByEditorHostAndGameVersionInThatOrder) {
         // The descriptor is complete whatever the verdict.
         EXPECT_EQ(descriptor.descriptorVersion, 1u) << c.name;
         EXPECT_STREQ(descriptor.pluginName, "Nuvrel") << c.name;
+        EXPECT_EQ(descriptor.pluginVersion, FileVersion(host.plugin)) << c.name;
     }
-}
-
-TEST(Plugin, QueryReportsTheBuildDateOfTheInstalledFileAsVersion) {
-    HostModel host;
-    auto dos = At<IMAGE_DOS_HEADER>(host.plugin, 0);
-    const time_t stamp =
-        At<IMAGE_NT_HEADERS32>(host.plugin, dos->e_lfanew)->FileHeader.TimeDateStamp;
-    const tm* date = gmtime(&stamp);
-    const uint32_t expected =
-        (date->tm_year + 1900) * 10000 + (date->tm_mon + 1) * 100 + date->tm_mday;
-    PluginDescriptor descriptor{};
-    host.Query(AcceptedHost(), descriptor);
-    EXPECT_EQ(descriptor.pluginVersion, expected) << "time stamp " << stamp;
 }
 
 // Addresses of the game bytes that differ from the game as it started.

@@ -1,6 +1,17 @@
 // The game model: the game code at every guarded site, at the game's own
 // addresses, as far as the guards re-execute it. Every other byte of the
 // game's address space is int3, so each exit of a case traps where it lands.
+//
+// Conventions for the model of a site:
+// - the replaced run stands at its real address and fits its span to the
+//   byte: branches to nearby targets are written short, to labels placed at
+//   their targets;
+// - every exit and every fixed target the code reaches is an int3;
+// - game routines and methods that stubs call live far from every site
+//   (0xBE0000 on), record their calls in the call log and end as the game's
+//   do (`ret` or `ret N`);
+// - the model vtables lie inside 0xA2FC50..0xAA3F14, with a distinct word in
+//   every slot, so a stub that reads the wrong slot shows it.
     .intel_syntax noprefix
     .section .game,"wx"
 
@@ -103,11 +114,69 @@
 1:  exit_at 0x40261D
 
 // sub_4028B0 (patch 5): the distance between EAX and ECX; the game writes
-// through EAX and reads through ECX behind the site.
+// through EAX and reads through ECX behind the site (resume at 0x4028C0).
     at 0x4028B9
     mov   esi, eax
     sub   esi, ecx
-    exit_at 0x4028C0
+    crash_at 0x4028C2
+    mov   [eax], esi
+    mov   edx, [ecx]
+    exit_at 0x4028C6
     trap_at 0x4028CC
 
+// --- model vtables --------------------------------------------------------
+
+// Slots from offset `from` up to `to` of a model vtable, each holding its own
+// address plus 0x50000000: a distinct word that names the slot read.
+.macro vtable_slots from, to
+    .rept (\to - \from) / 4
+    .long . + 0x50000000
+    .endr
+.endm
+
+// The game's vtables begin at 0xA2FC50 and end at 0xAA3F14: objects whose
+// first dword is either bound are game objects, and their slots are read too.
+    at 0xA2FC50
+    vtable_slots 0, 0x2B4
+    at 0xA40000
+    vtable_slots 0, 0x2B4
+    at 0xAA3F14
+    vtable_slots 0, 0x2B4
+
+// --- model routines and methods -------------------------------------------
+
+    .equ MODEL_CALLS, 0xBFF000  // count, then 16 bytes a call: this, three arguments
+
+// Records a call to a model routine in the call log: ECX as `this` and the
+// `arguments` dwords above the return address. Keeps every register and the
+// flags.
+.macro record_call arguments
+    pushfd
+    push  eax
+    push  edx
+    mov   eax, [MODEL_CALLS]
+    shl   eax, 4
+    lea   edx, [MODEL_CALLS + 16 + eax]
+    mov   [edx], ecx
+    .set  argument, 0
+    .rept \arguments
+    mov   eax, [esp + 16 + 4 * argument]
+    mov   [edx + 4 + 4 * argument], eax
+    .set  argument, argument + 1
+    .endr
+    inc   dword ptr [MODEL_CALLS]
+    pop   edx
+    pop   eax
+    popfd
+.endm
+
+// A method of one stack argument that answers 0x600D600D, for the frame's
+// own test of calls into the game.
+    at 0xBE0000
+    record_call 1
+    mov   eax, 0x600D600D
+    ret   4
+
+    at 0xBFF000
+    .long 0  // the call log
     at 0xC00000  // end of the game's address space

@@ -1,5 +1,8 @@
 #include "tests/game/guard_cases.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/game/heap_cases.h"
@@ -11,6 +14,14 @@ std::vector<T> Joined(std::initializer_list<std::span<const T>> parts) {
     std::vector<T> all;
     for (auto part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// The game model's call log (game_model.S): a count, then one record a call.
+constexpr uint32_t ModelCallLog = 0xBFF000;
+constexpr uint32_t MaxModelCalls = 16;
+
+bool InGameSection(uint32_t address) {
+    return address >= GameCodeBegin && address + 4 <= GameCodeEnd;
 }
 
 }  // namespace
@@ -31,10 +42,35 @@ const GuardedSite* FindGuardedSite(int patch) {
     return nullptr;
 }
 
-SiteExit PlayCase(const GuardCase& c) {
-    PrepareGameData(c.data, std::size(c.data));
-    return RunSite(FindGuardedSite(c.patch)->site, SiteEntry{c.cpu, {}});
+const GuardCase& FindCase(int patch, const char* name) {
+    for (const GuardCase& c : GuardCases())
+        if (c.patch == patch && std::string(c.name) == name) return c;
+    std::abort();
 }
+
+CaseRun PlayCase(const GuardCase& c) {
+    PrepareGameData(c.data, CaseDataWords);
+    SiteEntry entry{c.cpu, {}, c.x87};
+    for (const StackWord& word : c.stack)
+        if (word.offset != NoSlot) entry.stack[word.offset / 4] = word.value;
+    ClearModelCalls();
+    CaseRun run{RunSite(FindGuardedSite(c.patch)->site, entry), {}, {}};
+    for (int i = 0; i < 8; ++i)
+        if (c.after[i].address) run.after[i] = ReadWord(c.after[i].address);
+    auto data = reinterpret_cast<const uint8_t*>(WritablePage);
+    run.data.assign(data, data + WritableBytes);
+    for (const Word& word : c.data)
+        if (InGameSection(word.address)) RestoreGameBytes(word.address, 4);
+    return run;
+}
+
+std::span<const ModelCall> ModelCalls() {
+    const uint32_t count = *reinterpret_cast<const uint32_t*>(ModelCallLog);
+    return {reinterpret_cast<const ModelCall*>(ModelCallLog + sizeof(ModelCall)),
+            std::min(count, MaxModelCalls)};
+}
+
+void ClearModelCalls() { *reinterpret_cast<uint32_t*>(ModelCallLog) = 0; }
 
 uint32_t& RegisterIn(CpuState& cpu, Register name) {
     switch (name) {

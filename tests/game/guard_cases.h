@@ -1,10 +1,14 @@
-// Cases for the guards, one row each, played on the game model: a sound case
-// must leave the guarded game exactly as the unpatched game leaves it; a
-// corrupt case makes the unpatched game fault and the guarded one report,
-// repair and go on.
+// Cases for the guards, one row each, played on the game model. Every row
+// states, by hand, what its Part says the game is left with: the exit, the
+// registers, the stack, the flags, the x87 stack, the game data and the
+// reports. A sound case must give that on the unpatched game and on the
+// guarded one, and both must agree on everything else; a corrupt case makes
+// the unpatched game fault, and the guarded one give the row's results.
 #pragma once
 
+#include <climits>
 #include <span>
+#include <vector>
 
 #include "tests/rig/game_world.h"
 #include "tests/rig/site_driver.h"
@@ -25,27 +29,76 @@ struct RegisterValue {
     uint32_t value;
 };
 
+// [ESP + offset], relative to the game's ESP at the site.
+constexpr int32_t NoSlot = INT32_MIN;
+struct StackWord {
+    int32_t offset = NoSlot;
+    uint32_t value = 0;
+};
+
+// Stack bytes the game reserves without writing (a `sub esp, N`), relative to
+// the site's ESP; they are not compared with the unpatched game.
+struct StackSpan {
+    int32_t offset = 0;
+    int32_t bytes = 0;
+};
+
+// The x87 stack a case expects at its exit; depth -1: as it was at the site.
+struct X87Expected {
+    int depth = -1;
+    double st0 = 0;
+};
+
+constexpr uint32_t AnyFlags = 0xFFFFFFFF;
+constexpr int CaseDataWords = 24;
+constexpr int MaxReports = 3;
+
 struct GuardCase {
     int patch;
     const char* name;
-    CpuState cpu;       // at the site; the rig chooses esp
-    Word data[8] = {};  // the game's data before the run
+    CpuState cpu;                   // at the site; the rig chooses esp
+    Word data[CaseDataWords] = {};  // the game's data before the run, game section included
+    StackWord stack[8] = {};        // stack words at the site; the others are 0
+    X87Load x87 = {};               // the x87 stack at the site, ST0 first
     bool corrupt = false;
-    // Corrupt cases only:
-    uint32_t gameFault = 0;           // where the unpatched game faults; 0: behind the site
-    uint32_t exit = 0;                // where the guarded game goes on
-    RegisterValue registers[4] = {};  // every register the guard leaves unlike the site's
+    uint32_t gameFault = 0;  // corrupt: where the unpatched game faults; 0: it goes on
+
+    // The results the Part states.
+    uint32_t exit = 0;                // where the game goes on
+    RegisterValue registers[6] = {};  // every register left unlike the site's
     int32_t espMoved = 0;
-    Word after[4] = {};            // game data after the run
-    const char* report = nullptr;  // the report's message; null when none is written
+    StackWord stackAfter[8] = {};  // stack words after the run
+    StackSpan reserved = {};
+    uint32_t flags = AnyFlags;  // the status flags at the exit, where the game tests them
+    X87Expected x87After = {};
+    Word after[8] = {};                    // game data after the run
+    const char* reports[MaxReports] = {};  // the reports' messages, in order
 };
 
 const GuardedSite* FindGuardedSite(int patch);
 std::span<const GuardedSite> GuardedSites();
 std::span<const GuardCase> GuardCases();
+const GuardCase& FindCase(int patch, const char* name);
 
-// Lays out the case's game data and runs the game from the case's site.
-SiteExit PlayCase(const GuardCase& c);
+// How a case's run ended, with the game data it left.
+struct CaseRun {
+    SiteExit exit;
+    uint32_t after[8];          // the words the case's `after` names
+    std::vector<uint8_t> data;  // the writable data pages
+};
+
+// Lays out the case's game data and runs the game from the case's site, then
+// puts the game section's words of the case back as they were.
+CaseRun PlayCase(const GuardCase& c);
 
 uint32_t& RegisterIn(CpuState& cpu, Register name);
 const char* RegisterName(Register name);
+
+// The call log of the game model's routines and methods: each records the
+// `this` it got and its stack arguments, never its own return address.
+struct ModelCall {
+    uint32_t self;
+    uint32_t arguments[3];
+};
+std::span<const ModelCall> ModelCalls();
+void ClearModelCalls();

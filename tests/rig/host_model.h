@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "plugin/host_interface.h"
 #include "tests/rig/scratch_directory.h"
@@ -13,9 +14,21 @@
 // A host the plugin accepts: version 12, the supported game, not the editor.
 HostInterface AcceptedHost();
 
+// Where the plugin is loaded: at the base its file prefers, or elsewhere
+// because something already holds that range and the loader relocates it.
+enum class Placement { Preferred, Displaced };
+
+// A file built beside this program.
+std::string BuiltFile(const std::string& name);
+// Loads a DLL as the placement says; null when it cannot be loaded.
+HMODULE LoadPlaced(const std::string& path, Placement placement);
+// The image base a DLL's file names.
+uint32_t PreferredImageBase(const std::string& path);
+
 class HostModel {
 public:
-    HostModel();   // installs and loads the plugin
+    explicit HostModel(
+        Placement placement = Placement::Preferred);  // installs and loads the plugin
     ~HostModel();  // unloads it, leaves and removes the directory, restores the game image
     HostModel(const HostModel&) = delete;
     HostModel& operator=(const HostModel&) = delete;
@@ -29,6 +42,7 @@ public:
     std::string CrashLog() const;           // the working directory's Nuvrel.log, empty when absent
     int Beeps() const;                      // MessageBeep calls made by the plugin
     bool InPlugin(uint32_t address) const;  // inside the loaded plugin's image
+    uint32_t PreferredBase() const;         // the image base the plugin's file names
 
     ScratchDirectory directory;
     HMODULE plugin = nullptr;
@@ -41,3 +55,11 @@ private:
 // Host's handle function: counts its calls and answers HostHandleValue.
 constexpr uint32_t HostHandleValue = 0x00C0FFEE;
 extern int HostHandleCalls;
+
+// Every IsBadReadPtr and IsBadWritePtr call the plugin makes, in order.
+struct MemoryProbe {
+    bool write;
+    uint32_t address;
+    uint32_t bytes;
+};
+extern std::vector<MemoryProbe> PluginProbes;

@@ -1,5 +1,6 @@
 #include "tests/rig/site_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,7 +9,9 @@ extern "C" {
 void RigEnter();
 void RigReturn();
 CpuState RigIn;
-uint32_t RigInStack[EntryStackWords];
+uint32_t RigInStack[StackWindowWords];
+int RigX87Count;
+double RigX87Values[8];
 uint32_t RigTarget;
 uint32_t RigSavedEsp;
 uint32_t RigEntryEsp;
@@ -17,6 +20,16 @@ uint32_t RigEntryEsp;
 namespace {
 
 SiteExit captured;
+
+// The x87 stack in the fnsave image of the exit's context: the tag word has
+// two bits per physical register, 3 for empty; ST0 comes first.
+X87State X87Of(const FLOATING_SAVE_AREA& save) {
+    X87State state{static_cast<int>(save.StatusWord >> 11 & 7), 0, 0};
+    for (int physical = 0; physical < 8; ++physical)
+        if ((save.TagWord >> (2 * physical) & 3) != 3) ++state.depth;
+    std::memcpy(&state.st0, save.RegisterArea, 10);
+    return state;
+}
 
 std::vector<uint8_t>& PristineImage() {
     static std::vector<uint8_t> image(reinterpret_cast<const uint8_t*>(GameCodeBegin),
@@ -39,8 +52,9 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
                                : 0;
     captured.cpu = {context->Eax, context->Ebx, context->Ecx, context->Edx,   context->Esi,
                     context->Edi, context->Esp, context->Ebp, context->EFlags};
+    captured.x87 = X87Of(context->FloatSave);
     captured.entryEsp = RigEntryEsp;
-    std::memcpy(captured.stack, reinterpret_cast<const void*>(RigEntryEsp - 64),
+    std::memcpy(captured.stack, reinterpret_cast<const void*>(RigEntryEsp - StackBelowBytes),
                 sizeof captured.stack);
     context->Eip = reinterpret_cast<DWORD>(RigReturn);
     context->Esp = RigSavedEsp;
@@ -51,7 +65,11 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
 SiteExit RunSite(uint32_t address, const SiteEntry& entry) {
     RigIn = entry.cpu;
     RigIn.eflags = 0x202 | (entry.cpu.eflags & StatusFlags);
-    std::memcpy(RigInStack, entry.stack, sizeof RigInStack);
+    constexpr int below = StackBelowBytes / 4;
+    std::fill(RigInStack, RigInStack + below, StackFiller);
+    std::memcpy(RigInStack + below, entry.stack, sizeof entry.stack);
+    RigX87Count = std::clamp(entry.x87.count, 0, 8);
+    std::memcpy(RigX87Values, entry.x87.values, sizeof RigX87Values);
     RigTarget = address;
     captured = {};
     RigEnter();
@@ -67,6 +85,11 @@ uint32_t JumpTarget(uint32_t site) {
 std::span<const uint8_t> PristineGameImage() {
     (void)pristineTaken;
     return PristineImage();
+}
+
+void RestoreGameBytes(uint32_t address, uint32_t bytes) {
+    std::memcpy(reinterpret_cast<void*>(address), &PristineGameImage()[address - GameCodeBegin],
+                bytes);
 }
 
 void RestoreGameImage() {

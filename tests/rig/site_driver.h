@@ -1,6 +1,6 @@
-// Runs the game model from one address with chosen registers, flags and stack,
-// and captures how the run ended: at an int3 (an exit of the case), or at a
-// fault, which is a crash of the game.
+// Runs the game model from one address with chosen registers, flags, stack and
+// x87 stack, and captures how the run ended: at an int3 (an exit of the case),
+// or at a fault, which is a crash of the game.
 #pragma once
 
 #include <windows.h>
@@ -19,12 +19,31 @@ struct CpuState {
 // The arithmetic flags a case may choose and compare.
 constexpr uint32_t StatusFlags = 0x8D5;  // CF PF AF ZF SF OF
 
-constexpr int EntryStackWords = 16;   // [ESP], [ESP+4], ... at entry
-constexpr int StackWindowWords = 32;  // captured from entry ESP - 64 upwards
+// The stack at entry: [ESP], [ESP+4], ... [ESP+0xBC]; the game reads up to
+// [ESP+0xB4]. Below ESP, down to StackBelowBytes, lie filler words: a stub
+// may write there, and the game's pushes land there.
+constexpr int EntryStackWords = 48;
+constexpr int32_t StackBelowBytes = 0x64;
+constexpr int StackWindowWords = StackBelowBytes / 4 + EntryStackWords;
+constexpr uint32_t StackFiller = 0x5AC5AC5A;
+
+// Values on the x87 stack at entry, ST0 first; the rig starts from fninit.
+struct X87Load {
+    int count;
+    double values[8];
+};
+
+// The x87 stack at an exit.
+struct X87State {
+    int top;          // TOP of the status word
+    int depth;        // registers not tagged empty
+    long double st0;  // only meaningful when depth > 0
+};
 
 struct SiteEntry {
     CpuState cpu;  // esp is set by the rig; only the status flags of eflags count
     uint32_t stack[EntryStackWords];
+    X87Load x87;
 };
 
 struct SiteExit {
@@ -32,13 +51,14 @@ struct SiteExit {
     uint32_t address;      // the int3 reached, or the faulting instruction
     uint32_t dataAddress;  // what an access violation touched
     CpuState cpu;
+    X87State x87;
     uint32_t entryEsp;
-    uint32_t stack[StackWindowWords];
+    uint32_t stack[StackWindowWords];  // from entry ESP - StackBelowBytes upwards
 
     bool Trapped() const { return code == EXCEPTION_BREAKPOINT; }
     int32_t EspMoved() const { return static_cast<int32_t>(cpu.esp - entryEsp); }
     // The word at entry ESP + offset after the run.
-    uint32_t StackAt(int32_t offset) const { return stack[(offset + 64) / 4]; }
+    uint32_t StackAt(int32_t offset) const { return stack[(offset + StackBelowBytes) / 4]; }
     std::string Describe() const;
 };
 
@@ -50,3 +70,5 @@ uint32_t JumpTarget(uint32_t site);
 // The game image as the program started, before any patch was written.
 std::span<const uint8_t> PristineGameImage();
 void RestoreGameImage();
+// Puts the pristine game bytes back at [address, address + bytes).
+void RestoreGameBytes(uint32_t address, uint32_t bytes);

@@ -1,13 +1,16 @@
-// Enters game code at RigTarget with the registers, flags and stack words of
-// RigIn, on a stack carved out of this thread's own stack (the DLL's guarded
-// reads link their handler records there, and the system accepts only records
-// inside the thread's stack). RigHandler, linked here as the outermost record
-// for the game code, captures whatever ends the run and resumes at RigReturn.
+// Enters game code at RigTarget with the registers, flags, stack words and x87
+// stack of RigIn, on a stack carved out of this thread's own stack (the DLL's
+// guarded reads link their handler records there, and the system accepts only
+// records inside the thread's stack). RigHandler, linked here as the outermost
+// record for the game code, captures whatever ends the run and resumes at
+// RigReturn, which leaves the x87 stack empty again.
     .intel_syntax noprefix
     .text
 
     .equ CARVED_PAGES, 32         // 128 KiB: enough for a report's file work
     .equ GAME_ESP_BELOW, 0x400    // game ESP: this far below the record
+    .equ STACK_BELOW, 0x64        // RigInStack starts this far below game ESP
+    .equ STACK_WORDS, 73          // RigInStack's words (StackWindowWords)
 
 // void RigEnter()
     .globl _RigEnter, _RigReturn
@@ -30,11 +33,20 @@ _RigEnter:
     mov   edi, [_RigSavedEsp]
     sub   edi, GAME_ESP_BELOW
     mov   [_RigEntryEsp], edi
+    sub   edi, STACK_BELOW
     mov   esi, offset _RigInStack
-    mov   ecx, 16
+    mov   ecx, STACK_WORDS
     cld
     rep movsd
 
+    // The x87 stack: values[count - 1] first, so values[0] ends in ST0.
+    fninit
+    mov   ecx, [_RigX87Count]
+2:  jecxz 3f
+    fld   qword ptr [_RigX87Values + ecx * 8 - 8]
+    dec   ecx
+    jmp   2b
+3:
     push  dword ptr [_RigIn + 32]
     popfd
     mov   eax, [_RigIn + 0]
@@ -49,6 +61,7 @@ _RigEnter:
 
 // RigHandler sets ESP back to RigSavedEsp, where the record lies.
 _RigReturn:
+    fninit
     pop   dword ptr fs:[0]
     add   esp, 4
     pop   edi

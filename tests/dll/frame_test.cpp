@@ -1,0 +1,172 @@
+// The guard frame on its own: stubs that use each of its forms once, in a
+// DLL loaded away from its preferred base, run on the game model.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/frame/frame_state.h"
+#include "tests/game/guard_cases.h"
+#include "tests/rig/host_model.h"
+
+namespace {
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
+constexpr uint32_t CF = 0x01, ZF = 0x40;
+
+class FrameStubs {
+public:
+    FrameStubs() : module(LoadPlaced(BuiltFile("frame_stubs.dll"), Placement::Displaced)) {
+        state = reinterpret_cast<FrameCheckState*>(GetProcAddress(module, "FrameState"));
+    }
+    ~FrameStubs() { FreeLibrary(module); }
+
+    SiteExit Run(const char* stub, const CpuState& cpu, uint32_t verdict = 0) {
+        *state = {verdict, 0, {}};
+        ClearModelCalls();
+        const std::string name = std::string("Patch") + stub + "Stub";
+        return RunSite(reinterpret_cast<uint32_t>(GetProcAddress(module, name.c_str())),
+                       SiteEntry{cpu, {}, {}});
+    }
+
+    HMODULE module;
+    FrameCheckState* state = nullptr;
+};
+
+constexpr CpuState game = {0xA1, 0xB1, 0xC1, 0xD1, 0x51, 0xD7, 0, 0xBB, 0};
+
+void ExpectRegistersOf(const SiteExit& exit, const CpuState& expected, const std::string& where) {
+    const struct {
+        const char* name;
+        uint32_t CpuState::*field;
+    } registers[] = {{"eax", &CpuState::eax}, {"ebx", &CpuState::ebx}, {"ecx", &CpuState::ecx},
+                     {"edx", &CpuState::edx}, {"esi", &CpuState::esi}, {"edi", &CpuState::edi},
+                     {"ebp", &CpuState::ebp}};
+    for (const auto& r : registers)
+        EXPECT_EQ(Hex(exit.cpu.*r.field), Hex(expected.*r.field)) << where << ": " << r.name;
+}
+
+TEST(GuardFrame, StubsAreLoadedAwayFromTheirPreferredBase) {
+    FrameStubs stubs;
+    ASSERT_NE(stubs.module, nullptr);
+    ASSERT_NE(stubs.state, nullptr);
+    EXPECT_NE(Hex(reinterpret_cast<uint32_t>(stubs.module)),
+              Hex(PreferredImageBase(BuiltFile("frame_stubs.dll"))));
+}
+
+// The check gets the registers as the stub holds them, with esp 36 bytes
+// below the frame's start, and the registers come back whatever it answers.
+TEST(GuardFrame, CheckCallHandsTheSnapshotAndBranchesOnTheVerdict) {
+    FrameStubs stubs;
+    const struct {
+        uint32_t verdict;
+        uint32_t exit;
+    } cases[] = {{0, 0xBE0170}, {1, 0xBE0180}, {0x100, 0xBE0180}};
+    for (const auto& c : cases) {
+        const std::string where = "verdict " + Hex(c.verdict);
+        const SiteExit exit = stubs.Run("FrameBranch", game, c.verdict);
+        ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
+        ExpectRegistersOf(exit, game, where);
+        EXPECT_EQ(exit.EspMoved(), -4) << where << ": the stub's push";
+        EXPECT_EQ(Hex(exit.StackAt(-4)), Hex(game.esi)) << where << ": pushed esi";
+        EXPECT_EQ(exit.cpu.eflags & ZF, c.verdict ? 0u : ZF) << where << ": ZF of the verdict";
+
+        ASSERT_EQ(stubs.state->calls, 1) << where;
+        const RegisterSnapshot& s = stubs.state->snapshots[0];
+        const RegisterSnapshot expected = {
+            game.eax, game.ebx, game.ecx, game.edx, game.esi, game.edi, exit.entryEsp - 4 - 36,
+            game.ebp};
+        const uint32_t got[] = {s.eax, s.ebx, s.ecx, s.edx, s.esi, s.edi, s.esp, s.ebp};
+        const uint32_t want[] = {expected.eax, expected.ebx, expected.ecx, expected.edx,
+                                 expected.esi, expected.edi, expected.esp, expected.ebp};
+        const char* names[] = {"eax", "ebx", "ecx", "edx", "esi", "edi", "esp", "ebp"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(Hex(got[i]), Hex(want[i])) << where << ": snapshot " << names[i];
+        EXPECT_EQ(Hex(GameStackPointer(s, 1)), Hex(exit.entryEsp)) << where;
+    }
+}
+
+TEST(GuardFrame, ReportOnlyCheckGoesOnWhateverItAnswers) {
+    FrameStubs stubs;
+    for (uint32_t verdict : {0u, 1u}) {
+        const SiteExit exit = stubs.Run("FrameReportOnly", game, verdict);
+        ASSERT_TRUE(exit.Trapped()) << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), "0x00be0100") << "verdict " << verdict;
+        ExpectRegistersOf(exit, game, "verdict " + std::to_string(verdict));
+        EXPECT_EQ(exit.EspMoved(), 0);
+        EXPECT_EQ(stubs.state->calls, 1);
+    }
+}
+
+// Conditional exits take the game's condition, and leave its flags.
+TEST(GuardFrame, FixedExitsFollowTheirConditions) {
+    FrameStubs stubs;
+    const struct {
+        const char* name;
+        uint32_t eax, ebx;
+        uint32_t exit;
+        uint32_t flags;  // CF and ZF of the comparison
+    } cases[] = {
+        {"below", 1, 2, 0xBE0110, CF},
+        {"equal", 2, 2, 0xBE0120, ZF},
+        {"above", 0xFFFFFFFF, 2, 0xBE0130, 0},
+    };
+    for (const auto& c : cases) {
+        CpuState cpu = game;
+        cpu.eax = c.eax;
+        cpu.ebx = c.ebx;
+        cpu.eflags = CF | ZF;  // the comparison must set both afresh
+        const SiteExit exit = stubs.Run("FrameFixedExits", cpu);
+        ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << c.name;
+        EXPECT_EQ(Hex(exit.cpu.eflags & (CF | ZF)), Hex(c.flags)) << c.name << ": flags";
+        ExpectRegistersOf(exit, cpu, c.name);
+    }
+}
+
+// The game's method removes its argument and answers in EAX; the call log
+// shows its `this` and argument.
+TEST(GuardFrame, CallIntoTheGameComesBackToTheStub) {
+    FrameStubs stubs;
+    const SiteExit exit = stubs.Run("FrameGameCall", game);
+    ASSERT_TRUE(exit.Trapped()) << exit.Describe();
+    EXPECT_EQ(Hex(exit.address), "0x00be0140");
+    CpuState expected = game;
+    expected.eax = 0x600D600D;
+    ExpectRegistersOf(exit, expected, "after the call");
+    EXPECT_EQ(exit.EspMoved(), 0);
+    ASSERT_EQ(ModelCalls().size(), 1u) << "calls";
+    EXPECT_EQ(Hex(ModelCalls()[0].self), Hex(game.ecx)) << "this";
+    EXPECT_EQ(Hex(ModelCalls()[0].arguments[0]), Hex(game.edx)) << "argument";
+}
+
+TEST(GuardFrame, ProbeWriteBranchesOnAllFourBytes) {
+    FrameStubs stubs;
+    const struct {
+        const char* name;
+        uint32_t eax;  // the stub probes [eax + 4]
+        uint32_t exit;
+    } cases[] = {
+        {"writable", WritablePage, 0xBE0150},
+        {"read-only", ReadOnlyPage, 0xBE0160},
+        {"last two bytes unmapped", WritablePage + WritableBytes - 6, 0xBE0160},
+        {"null", 0xFFFFFFFC, 0xBE0160},
+    };
+    PrepareGameData(nullptr, 0);
+    for (const auto& c : cases) {
+        CpuState cpu = game;
+        cpu.eax = c.eax;
+        const SiteExit exit = stubs.Run("FrameProbeWrite", cpu);
+        ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << c.name;
+        ExpectRegistersOf(exit, cpu, c.name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The check and records of the frame's test stubs: the check keeps every
+// snapshot it is handed and answers what the test set.
+#include "patch/patch_record.h"
+#include "tests/frame/frame_state.h"
+
+extern "C" {
+
+FrameCheckState FrameState;
+
+uint32_t __attribute__((stdcall)) FrameCheck(RegisterSnapshot snapshot) {
+    if (FrameState.calls < 4) FrameState.snapshots[FrameState.calls] = snapshot;
+    ++FrameState.calls;
+    return FrameState.verdict;
+}
+
+// Entered directly by the test, so no site; the exits lie in the game model.
+extern const PatchRecord PatchFrameBranchRecord;
+const PatchRecord PatchFrameBranchRecord = {0, "frame", 0, 0xBE0170, 0xBE0180, nullptr, 0};
+}
