@@ -27,11 +27,13 @@ public:
     ~FrameStubs() { FreeLibrary(module); }
 
     SiteExit Run(const char* stub, const CpuState& cpu, uint32_t verdict = 0) {
-        *state = {verdict, 0, {}};
+        *state = {verdict, 0, {}, 0, 0};
         ClearModelCalls();
         const std::string name = std::string("Patch") + stub + "Stub";
-        return RunSite(reinterpret_cast<uint32_t>(GetProcAddress(module, name.c_str())),
-                       SiteEntry{cpu, {}, {}});
+        SiteEntry entry{cpu, {}, {}};
+        entry.stack[1] = 0x5107A4;
+        entry.stack[0xB4 / 4] = 0x5107B4;
+        return RunSite(reinterpret_cast<uint32_t>(GetProcAddress(module, name.c_str())), entry);
     }
 
     HMODULE module;
@@ -89,6 +91,8 @@ TEST(GuardFrame, CheckCallHandsTheSnapshotAndBranchesOnTheVerdict) {
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(Hex(got[i]), Hex(want[i])) << where << ": snapshot " << names[i];
         EXPECT_EQ(Hex(GameStackPointer(s, 1)), Hex(exit.entryEsp)) << where;
+        EXPECT_EQ(Hex(stubs.state->gameSlot4), "0x005107a4") << where << ": game [ESP+4]";
+        EXPECT_EQ(Hex(stubs.state->gameSlotB4), "0x005107b4") << where << ": game [ESP+0xB4]";
     }
 }
 

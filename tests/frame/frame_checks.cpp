@@ -8,6 +8,11 @@ extern "C" {
 FrameCheckState FrameState;
 
 uint32_t __attribute__((stdcall)) FrameCheck(RegisterSnapshot snapshot) {
+    if (FrameState.calls == 0) {
+        const uint32_t game = GameStackPointer(snapshot, 1);
+        SafeRead32(game + 4, &FrameState.gameSlot4);
+        SafeRead32(game + 0xB4, &FrameState.gameSlotB4);
+    }
     if (FrameState.calls < 4) FrameState.snapshots[FrameState.calls] = snapshot;
     ++FrameState.calls;
     return FrameState.verdict;

@@ -7,4 +7,7 @@ struct FrameCheckState {
     uint32_t verdict;  // what the check answers
     int calls;
     RegisterSnapshot snapshots[4];  // of the first four calls
+    // The game's [ESP+4] and [ESP+0xB4] at the first call, found from the
+    // snapshot of a stub that pushed one dword.
+    uint32_t gameSlot4, gameSlotB4;
 };
