@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/extradata_cases.h"
 #include "tests/game/heap_cases.h"
+#include "tests/game/interface_cases.h"
+#include "tests/game/render_cases.h"
 
 namespace {
 
@@ -27,12 +30,14 @@ bool InGameSection(uint32_t address) {
 }  // namespace
 
 std::span<const GuardedSite> GuardedSites() {
-    static const std::vector<GuardedSite> all = Joined<GuardedSite>({HeapSites()});
+    static const std::vector<GuardedSite> all =
+        Joined<GuardedSite>({HeapSites(), ExtraDataSites(), InterfaceSites(), RenderSites()});
     return all;
 }
 
 std::span<const GuardCase> GuardCases() {
-    static const std::vector<GuardCase> all = Joined<GuardCase>({HeapCases()});
+    static const std::vector<GuardCase> all =
+        Joined<GuardCase>({HeapCases(), ExtraDataCases(), InterfaceCases(), RenderCases()});
     return all;
 }
 
