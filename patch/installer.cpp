@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "patch/crash_log.h"
 
 namespace {
@@ -19,37 +17,50 @@ struct RelativeJump {
 static_assert(sizeof(RelativeJump) == 5);
 
 constexpr uint8_t JumpOpcode = 0xE9;
-
-// The jump's two parts are each made writable as four bytes: the opcode's
-// range at the site and the displacement's range behind it.
-constexpr SIZE_T ProtectedBytes = 4;
+constexpr uint32_t PageSize = 0x1000;
 
 void* At(uint32_t address) { return reinterpret_cast<void*>(address); }
 
-// Writes the jump with both ranges writable for the whole write, so that a
-// failed protection change never leaves half a jump: false, with nothing
-// written and every protection as before, when either change fails.
-bool WriteJump(uint32_t site, uint32_t entry) {
-    const uint32_t displacementAt = site + offsetof(RelativeJump, displacement);
-    DWORD opcodeProtection;
-    DWORD displacementProtection;
+// The jump's five bytes lie in one page or in two. Each page is made
+// writable on its own and keeps its own previous protection: one change over
+// both pages would report the first page's protection only, and its restore
+// would give the second page that protection too.
+struct PageChange {
+    uint32_t first;  // the jump's first byte in the page
+    SIZE_T size;     // the jump's bytes in the page
+    DWORD previous;  // the page's protection before the change
+};
+
+void RestoreProtection(const PageChange* pages, int count) {
     DWORD ignored;
-    if (!VirtualProtect(At(site), ProtectedBytes, PAGE_EXECUTE_READWRITE, &opcodeProtection))
-        return false;
-    if (!VirtualProtect(At(displacementAt), ProtectedBytes, PAGE_EXECUTE_READWRITE,
-                        &displacementProtection)) {
-        VirtualProtect(At(site), ProtectedBytes, opcodeProtection, &ignored);
+    for (int page = 0; page < count; ++page)
+        VirtualProtect(At(pages[page].first), pages[page].size, pages[page].previous, &ignored);
+}
+
+// Writes the jump with every page it touches writable for the whole write, so
+// that a failed protection change never leaves half a jump: false, with
+// nothing written and every protection as before, when a change fails.
+bool WriteJump(uint32_t site, uint32_t entry) {
+    const uint32_t end = site + sizeof(RelativeJump);
+    const uint32_t lastPage = (end - 1) & ~(PageSize - 1);
+    const int pageCount = lastPage > site ? 2 : 1;
+    PageChange pages[2] = {{site, end - site, 0}, {lastPage, end - lastPage, 0}};
+    if (pageCount == 2) pages[0].size = lastPage - site;
+
+    int changed = 0;
+    while (changed < pageCount && VirtualProtect(At(pages[changed].first), pages[changed].size,
+                                                 PAGE_EXECUTE_READWRITE, &pages[changed].previous))
+        ++changed;
+    if (changed < pageCount) {
+        RestoreProtection(pages, changed);
         return false;
     }
     // The opcode first, then the displacement: the jump is complete only
-    // after the second write.
-    *static_cast<volatile uint8_t*>(At(site)) = JumpOpcode;
-    const int32_t displacement = static_cast<int32_t>(entry - (site + sizeof(RelativeJump)));
-    std::memcpy(At(displacementAt), &displacement, sizeof displacement);
-    // Reverse order: when both ranges share a page, the second change saw the
-    // first one's result, and the first restore puts the original back.
-    VirtualProtect(At(displacementAt), ProtectedBytes, displacementProtection, &ignored);
-    VirtualProtect(At(site), ProtectedBytes, opcodeProtection, &ignored);
+    // after the second store, and volatile keeps the two in that order.
+    volatile RelativeJump* jump = static_cast<volatile RelativeJump*>(At(site));
+    jump->opcode = JumpOpcode;
+    jump->displacement = static_cast<int32_t>(entry - end);
+    RestoreProtection(pages, pageCount);
     FlushInstructionCache(GetCurrentProcess(), At(site), sizeof(RelativeJump));
     return true;
 }

@@ -182,4 +182,35 @@ TEST_F(InstallerTest, WritesEachJumpAndSkipsTheRecordsItMustNotInstall) {
     }
 }
 
+DWORD ProtectionOf(uint32_t address) {
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(CodePages::At(address), &info, sizeof info);
+    return info.Protect;
+}
+
+// A jump near the end of page 0: from offset 0xFFC on, its bytes run into
+// page 1. Each page must end with the protection it had before.
+TEST_F(InstallerTest, JumpNearAPageEndKeepsTheProtectionOfEachPage) {
+    const uint32_t entry = 0x7FFE0000;
+    for (DWORD secondProtection : {PAGE_EXECUTE_READ, PAGE_READONLY}) {
+        for (uint32_t offset = 0xFFB; offset <= 0xFFF; ++offset) {
+            pages.Refill();
+            DWORD previous;
+            VirtualProtect(CodePages::At(pages.Page(1)), PageSize, secondProtection, &previous);
+            const uint32_t site = pages.Page(0) + offset;
+            const PatchRecord record = {0x100, "test", site, site + 5, 0, StubAt(entry), 0};
+            PatchCounter counter{};
+            const PatchEntry table[] = {{&record, &counter}};
+            InstallPatches(table, 1);
+
+            EXPECT_EQ(pages.Changes(), JumpBytes(site, entry)) << "offset 0x" << std::hex << offset;
+            EXPECT_EQ(ProtectionOf(pages.Page(0)), static_cast<DWORD>(PAGE_EXECUTE_READ))
+                << "offset 0x" << std::hex << offset << ": page 0, expected read-execute";
+            EXPECT_EQ(ProtectionOf(pages.Page(1)), secondProtection)
+                << "offset 0x" << std::hex << offset << ": page 1, expected 0x" << secondProtection;
+        }
+    }
+    EXPECT_EQ(ReadBytes("Nuvrel.log"), "") << "crash log";
+}
+
 }  // namespace
