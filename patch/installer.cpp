@@ -87,5 +87,3 @@ void InstallPatches(const PatchEntry* table, int count) {
         if (counter) *counter = PatchCounter{};
     }
 }
-
-void Installer() { InstallPatches(PatchTable, PatchCount); }

@@ -4,4 +4,3 @@
 #include "patch/patch_record.h"
 
 void InstallPatches(const PatchEntry* table, int count);
-void Installer();

@@ -1,11 +1,11 @@
-// Patch records, counters and the table that lists every guarded game site.
+// Patch records, their counters, and the record and counter pairs that a
+// patch table lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t GameImageBase = 0x400000;
-constexpr int PatchCount = 70;
 
 // One guarded game site. Stubs read `resume` and `skip` from here when they
 // leave, so the field offsets are shared with the assembler (guard_frame.inc).
@@ -33,5 +33,3 @@ struct PatchEntry {
     const PatchRecord* record;
     PatchCounter* counter;
 };
-
-extern const PatchEntry PatchTable[PatchCount];

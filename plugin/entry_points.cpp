@@ -1,7 +1,7 @@
 // The two entry points the host calls, and the library's attach routine.
 #include <windows.h>
 
-#include "patch/installer.h"
+#include "guards/patch_table.h"
 #include "plugin/build_stamp.h"
 #include "plugin/diagnostic_log.h"
 #include "plugin/host_interface.h"

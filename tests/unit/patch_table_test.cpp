@@ -1,11 +1,11 @@
 // The real patch table: one record and counter per patch, the labels of the
 // game routines, and sites that leave each other's jumps alone.
+#include "guards/patch_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "patch/patch_record.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The table of every guarded site, indexed by patch number.
+#include "guards/patch_table.h"
+
 #include "guards/extradata/extradata_patches.h"
 #include "guards/heap/heap_patches.h"
 #include "guards/interface/interface_patches.h"
 #include "guards/render/render_patches.h"
-#include "patch/patch_record.h"
+#include "patch/installer.h"
 
 // clang-format off
 const PatchEntry PatchTable[PatchCount] = {
@@ -79,3 +81,5 @@ const PatchEntry PatchTable[PatchCount] = {
     {&Patch69Record, &Patch69Counter},
 };
 // clang-format on
+
+void Installer() { InstallPatches(PatchTable, PatchCount); }
