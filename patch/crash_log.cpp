@@ -8,9 +8,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "plugin/build_stamp.h"
-
 namespace {
+
+// The plugin's build date, handed in by the load entry point.
+const char* reportBuildText = "";
 
 constexpr char CrashLogName[] = "Nuvrel.log";
 constexpr char FallbackCrashLogName[] = "C:\\Nuvrel.log";
@@ -38,6 +39,8 @@ FILE* OpenCrashLog() {
     if (!log) log = _fsopen(FallbackCrashLogName, "at", _SH_DENYWR);
     return log;
 }
+
+void SetReportBuildText(const char* text) { reportBuildText = text; }
 
 void CrashLogLine(const char* format, ...) {
     FILE* log = OpenCrashLog();
@@ -86,7 +89,7 @@ void CrashReport(PatchCounter& counter, const PatchRecord& record, const Registe
     timeText[25] = '\0';
 
     std::fprintf(log, "%sNVRL build %s prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t",
-                 timeText, BuildStamp.text, record.crashOffset, record.crashOffset + GameImageBase,
+                 timeText, reportBuildText, record.crashOffset, record.crashOffset + GameImageBase,
                  record.label);
     va_list arguments;
     va_start(arguments, format);

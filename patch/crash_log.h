@@ -8,6 +8,9 @@
 #include "patch/patch_record.h"
 
 FILE* OpenCrashLog();
+// The build text every report line names; kept as a pointer, so the text must
+// outlive the reports. Empty until set.
+void SetReportBuildText(const char* text);
 void CrashLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) __attribute__((format(printf, 4, 5)));

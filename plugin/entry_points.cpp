@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "guards/patch_table.h"
+#include "patch/crash_log.h"
 #include "plugin/build_stamp.h"
 #include "plugin/diagnostic_log.h"
 #include "plugin/host_interface.h"
@@ -48,6 +49,7 @@ bool ZORVPlugin_Query(const HostInterface* host, PluginDescriptor* descriptor) {
 bool ZORVPlugin_Load(const HostInterface* host) {
     LogMessage("load");
     ComputeBuildStamp();
+    SetReportBuildText(BuildStamp.text);
     HostHandle = host->handleFunction();
     if (host->editorFlag == 0) Installer();
     return true;

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <string>
 
-#include "plugin/build_stamp.h"
 #include "tests/rig/import_patch.h"
 #include "tests/rig/scratch_directory.h"
 
@@ -43,7 +42,7 @@ protected:
         originalBeep = ReplaceImport(GetModuleHandleA(nullptr), "USER32.dll", "MessageBeep",
                                      reinterpret_cast<void*>(CountBeep));
         ASSERT_NE(originalBeep, nullptr) << "expected the test program to import MessageBeep";
-        std::strcpy(BuildStamp.text, "2009-03-28");
+        SetReportBuildText("2009-03-28");
     }
     void TearDown() override {
         ReplaceImport(GetModuleHandleA(nullptr), "USER32.dll", "MessageBeep", originalBeep);
