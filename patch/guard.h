@@ -29,3 +29,23 @@ bool SafeRead32(uint32_t address, uint32_t* value);
 // read succeeded. Either result pointer may be null.
 bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId);
 bool HostVtableRange(uint32_t value);
+
+// True when the four bytes at `address` are not all readable, or not all
+// writable.
+bool Unreadable(uint32_t address);
+bool Unwritable(uint32_t address);
+
+// Cuts a link in game memory: writes 0 when the four bytes take it and leaves
+// them as they are otherwise.
+void ClearLink(uint32_t address);
+
+// Reads the object's first word into `*vtable` (0xFFFFFFFF when it cannot be
+// read) and tells whether it points at one of the game's vtables.
+bool HasGameVtable(uint32_t object, uint32_t* vtable);
+
+// A world object's id and its base object's id, for messages; 0xFFFFFFFF for
+// each that cannot be read.
+struct FormIds {
+    uint32_t refId, baseRefId;
+};
+FormIds ObjectFormIds(uint32_t worldObject);

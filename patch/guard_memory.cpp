@@ -17,9 +17,7 @@ EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEX
     return ExceptionContinueExecution;
 }
 
-bool __attribute__((stdcall)) ProbeWrite4(uint32_t address) {
-    return IsBadWritePtr(reinterpret_cast<void*>(address), 4) != 0;
-}
+bool __attribute__((stdcall)) ProbeWrite4(uint32_t address) { return Unwritable(address); }
 }
 
 bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
@@ -34,3 +32,22 @@ bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
 }
 
 bool HostVtableRange(uint32_t value) { return value - 0xA2FC50 <= 0x742C4; }
+
+bool Unreadable(uint32_t address) { return IsBadReadPtr(reinterpret_cast<void*>(address), 4); }
+
+bool Unwritable(uint32_t address) { return IsBadWritePtr(reinterpret_cast<void*>(address), 4); }
+
+void ClearLink(uint32_t address) {
+    if (!Unwritable(address)) *reinterpret_cast<uint32_t*>(address) = 0;
+}
+
+bool HasGameVtable(uint32_t object, uint32_t* vtable) {
+    SafeRead32(object, vtable);
+    return HostVtableRange(*vtable);
+}
+
+FormIds ObjectFormIds(uint32_t worldObject) {
+    FormIds ids;
+    ReadFormIds(worldObject, &ids.refId, &ids.baseRefId);
+    return ids;
+}

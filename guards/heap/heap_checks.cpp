@@ -1,20 +1,10 @@
 // Checks of the list and heap guards: each probes the node or pointer the
 // game is about to use, reports a bad one and cuts the broken link.
-#include <windows.h>
-
 #include "guards/heap/heap_patches.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
 namespace {
-
-bool Unreadable(uint32_t address) { return IsBadReadPtr(reinterpret_cast<void*>(address), 4); }
-bool Unwritable(uint32_t address) { return IsBadWritePtr(reinterpret_cast<void*>(address), 4); }
-
-// Cuts a link in game memory; a link that cannot be written stays as it is.
-void ClearLink(uint32_t address) {
-    if (!Unwritable(address)) *reinterpret_cast<uint32_t*>(address) = 0;
-}
 
 // The singly linked node in ECX must have a readable next link.
 uint32_t CheckNextLinkReadable(PatchCounter& counter, const PatchRecord& record,

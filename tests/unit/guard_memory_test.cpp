@@ -1,5 +1,5 @@
 // The memory tests the guard checks rely on: reads that never fault, the
-// write probe and the vtable range.
+// write probe, the vtable range and test, and cutting a link.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -115,6 +115,9 @@ TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
         EXPECT_EQ(refId, c.refId) << c.what << ": refId";
         EXPECT_EQ(baseRefId, c.baseRefId) << c.what << ": base refId";
         EXPECT_EQ(ReadFormIds(c.object, nullptr, nullptr), c.readable) << c.what << ", no results";
+        const FormIds ids = ObjectFormIds(c.object);
+        EXPECT_EQ(ids.refId, c.refId) << c.what << ": ObjectFormIds refId";
+        EXPECT_EQ(ids.baseRefId, c.baseRefId) << c.what << ": ObjectFormIds base refId";
     }
 }
 
@@ -131,6 +134,50 @@ TEST(HostVtableRange, AcceptsExactlyTheGamesVtables) {
         EXPECT_TRUE(HostVtableRange(value)) << std::hex << value;
     for (uint32_t value : {0xA2FC4Fu, 0xAA3F15u, 0u, 0xFFFFFFFFu})
         EXPECT_FALSE(HostVtableRange(value)) << std::hex << value;
+}
+
+TEST(HasGameVtable, TestsTheFirstWordAndHandsItOver) {
+    Pages pages;
+    uint32_t& firstWord = *reinterpret_cast<uint32_t*>(pages.writable);
+    const struct {
+        uint32_t object, firstWord;
+        bool game;
+        uint32_t vtable;
+    } cases[] = {
+        {Address(pages.writable), 0xA50000, true, 0xA50000},
+        {Address(pages.writable), 0xA2FC50, true, 0xA2FC50},
+        {Address(pages.writable), 0xAA3F14, true, 0xAA3F14},
+        {Address(pages.writable), 0xA2FC4F, false, 0xA2FC4F},
+        {Address(pages.writable), 0xAA3F15, false, 0xAA3F15},
+        {Address(pages.noAccess), 0, false, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        firstWord = c.firstWord;
+        uint32_t vtable = 0xCCCCCCCC;
+        EXPECT_EQ(HasGameVtable(c.object, &vtable), c.game)
+            << std::hex << "first word " << c.firstWord;
+        EXPECT_EQ(vtable, c.vtable)
+            << std::hex << "vtable handed over for first word " << c.firstWord;
+    }
+}
+
+TEST(ClearLink, ClearsOnlyAWordThatTakesTheStore) {
+    Pages pages;
+    uint32_t* const writable = reinterpret_cast<uint32_t*>(pages.writable);
+    uint32_t* const readOnly = reinterpret_cast<uint32_t*>(Pages::Alloc(PAGE_READWRITE));
+    *writable = 0x12345678;
+    *readOnly = 0x12345678;
+    DWORD previous;
+    VirtualProtect(readOnly, 0x1000, PAGE_READONLY, &previous);
+    void* const unmapped = VirtualAlloc(nullptr, 0x1000, MEM_RESERVE, PAGE_NOACCESS);
+    VirtualFree(unmapped, 0, MEM_RELEASE);
+
+    ClearLink(Address(writable));
+    ClearLink(Address(readOnly));
+    ClearLink(Address(unmapped));
+    EXPECT_EQ(*writable, 0u) << "writable link";
+    EXPECT_EQ(*readOnly, 0x12345678u) << "read-only link";
+    VirtualFree(readOnly, 0, MEM_RELEASE);
 }
 
 }  // namespace
