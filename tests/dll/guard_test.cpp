@@ -133,19 +133,21 @@ TEST_P(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
         std::snprintf(header, sizeof header,
                       " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t", site.crashOffset,
                       site.crashOffset + 0x400000, site.label);
+        const bool registerLines = site.reportMode == 0;
         size_t from = 0;
         int reports = 0;
         for (const char* report : c.reports) {
             if (!report) continue;
             ++reports;
-            const std::string line = std::string(header) + report + "\r\n\t\t\t\t\teax=";
+            const std::string line =
+                std::string(header) + report + (registerLines ? "\r\n\t\t\t\t\teax=" : "\r\n");
             const size_t at = log.find(line, from);
             EXPECT_NE(at, std::string::npos)
                 << where << ": expected ..." << line << "... (report " << reports << ") in\n"
                 << log;
             if (at != std::string::npos) from = at + line.size();
         }
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3 * reports)
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), (registerLines ? 3 : 1) * reports)
             << where << ": " << reports << " reports\n"
             << log;
         EXPECT_EQ(host.Beeps(), reports ? 3 : 0) << where;

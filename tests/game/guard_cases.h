@@ -19,7 +19,8 @@ struct GuardedSite {
     const char* label;
     uint32_t site;
     uint32_t crashOffset;
-    bool gameSetsFlags;  // the game behind the exit tests the flags of the replaced code
+    bool gameSetsFlags;      // the game behind the exit tests the flags of the replaced code
+    uint8_t reportMode = 0;  // 2: only the first report, without registers
 };
 
 enum Register : uint8_t { NoRegister, Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp };
