@@ -142,7 +142,13 @@ TEST_F(CrashLogTest, PlainLineHasNoTimeBuildOrRegisters) {
     EXPECT_EQ(ReadBytes("Nuvrel.log"), "Wrong patch address: 0x00401698\r\nsecond\r\n");
 }
 
-enum class Blocker { None, Folder, DenyWriteHolder };
+enum class Blocker { None, Folder, DenyWriteHolder, SharingWriter };
+
+// Holds "Nuvrel.log" open for writing, sharing it as `share` says.
+HANDLE HoldForWriting(DWORD share) {
+    return CreateFileA("Nuvrel.log", GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 struct FallbackCase {
     const char* name;
@@ -156,6 +162,8 @@ const FallbackCase fallbackCases[] = {
     {"local log opens", Blocker::None, false, "line\r\n", ""},
     {"local name is a folder", Blocker::Folder, false, "", "line\r\n"},
     {"local log held by a deny-write writer", Blocker::DenyWriteHolder, false, "", "line\r\n"},
+    {"local log held by a writer that shares writing", Blocker::SharingWriter, false, "",
+     "line\r\n"},
     {"both names are folders", Blocker::Folder, true, "", ""},
 };
 
@@ -166,13 +174,98 @@ TEST_F(CrashLogTest, LineGoesToTheFallbackWhenTheLocalLogCannotBeOpened) {
         FILE* holder = nullptr;
         if (c.local == Blocker::Folder) CreateDirectoryA("Nuvrel.log", nullptr);
         if (c.local == Blocker::DenyWriteHolder) holder = _fsopen("Nuvrel.log", "a", _SH_DENYWR);
+        HANDLE sharer = INVALID_HANDLE_VALUE;
+        if (c.local == Blocker::SharingWriter)
+            sharer = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (c.fallbackFolder) CreateDirectoryA(FallbackLog, nullptr);
 
         CrashLogLine("line");
         if (holder) std::fclose(holder);
+        if (sharer != INVALID_HANDLE_VALUE) CloseHandle(sharer);
         EXPECT_EQ(ReadBytes("Nuvrel.log"), c.inLocal) << c.name << ": Nuvrel.log";
         EXPECT_EQ(ReadBytes(FallbackLog), c.inFallback) << c.name << ": C:\\Nuvrel.log";
     }
+}
+
+// A report, like a plain line, gives way to any writer that holds the local
+// log, whether or not that writer shares writing.
+TEST_F(CrashLogTest, ReportGoesToTheFallbackWhileAnotherWriterHoldsTheLocalLog) {
+    const struct {
+        const char* name;
+        DWORD share;
+    } holders[] = {
+        {"deny-write writer", FILE_SHARE_READ},
+        {"writer that shares writing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    const PatchRecord record = RecordWithMode(2);
+    for (const auto& h : holders) {
+        RemovePath("Nuvrel.log");
+        RemovePath(FallbackLog);
+        HANDLE holder = HoldForWriting(h.share);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE) << h.name;
+        PatchCounter counter{};
+        CrashReport(counter, record, snapshot, "line");
+        CloseHandle(holder);
+        EXPECT_EQ(ReadBytes("Nuvrel.log"), "") << h.name << ": Nuvrel.log";
+        const std::string fallback = ReadBytes(FallbackLog);
+        EXPECT_TRUE(fallback.ends_with("(eip: 0x004016a2, sub_401690).\tline\r\n"))
+            << h.name << ": expected the report in C:\\Nuvrel.log, got \"" << fallback << '"';
+    }
+}
+
+// A text argument in a page that cannot be read: the line's first read of it,
+// made while the log is open for that line, tries to open the log as a second
+// writer, then makes the page readable and lets the line go on.
+char* heldText;
+bool heldTextRead;
+DWORD secondWriterError;
+
+LONG CALLBACK TrySecondWriter(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD* record = exception->ExceptionRecord;
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const auto address = static_cast<uintptr_t>(record->ExceptionInformation[1]);
+    const auto page = reinterpret_cast<uintptr_t>(heldText);
+    if (address < page || address >= page + 4096) return EXCEPTION_CONTINUE_SEARCH;
+    HANDLE second = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
+    secondWriterError = second == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+    heldTextRead = true;
+    DWORD previous;
+    VirtualProtect(heldText, 4096, PAGE_READONLY, &previous);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(CrashLogTest, SecondWriterIsRefusedWhileALineIsBeingWritten) {
+    const struct {
+        const char* name;
+        void (*write)(const char* text);
+    } writers[] = {
+        {"plain line", [](const char* text) { CrashLogLine("%s", text); }},
+        {"report",
+         [](const char* text) {
+             PatchCounter counter{};
+             CrashReport(counter, RecordWithMode(2), snapshot, "%s", text);
+         }},
+    };
+    heldText = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(heldText, nullptr);
+    std::strcpy(heldText, "held");
+    void* handler = AddVectoredExceptionHandler(1, TrySecondWriter);
+    for (const auto& w : writers) {
+        RemovePath("Nuvrel.log");
+        DWORD previous;
+        VirtualProtect(heldText, 4096, PAGE_NOACCESS, &previous);
+        heldTextRead = false;
+        secondWriterError = ERROR_SUCCESS;
+        w.write(heldText);
+        EXPECT_TRUE(heldTextRead) << w.name << ": the text was never read";
+        EXPECT_EQ(secondWriterError, static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+            << w.name << ": expected the second writer refused by sharing";
+        EXPECT_EQ(Count(ReadBytes("Nuvrel.log"), "held\r\n"), 1) << w.name << ": the line itself";
+    }
+    RemoveVectoredExceptionHandler(handler);
+    VirtualFree(heldText, 0, MEM_RELEASE);
 }
 
 TEST_F(CrashLogTest, ReportWithNeitherLogOpenStillCountsAndBeeps) {
