@@ -164,6 +164,16 @@ TEST_F(DiagnosticLogTest, OverlongTextIsCutAtTheLineBuffer) {
         << "expected 8191 characters and a line end";
 }
 
+// A line is on disk as soon as it is written, not when the log closes.
+TEST_F(DiagnosticLogTest, EachLineReachesTheFileWhileTheLogIsOpen) {
+    log.Open("flushed.log");
+    EmitTo(log, 5, "first");
+    EXPECT_EQ(ReadText("flushed.log"), "first\n") << "after the first line";
+    EmitTo(log, 5, "second");
+    EXPECT_EQ(ReadText("flushed.log"), "first\nsecond\n") << "after the second line";
+    log.Close();
+}
+
 TEST_F(DiagnosticLogTest, ClosedLogWritesNothingAndClosesTwiceSafely) {
     log.Open("closed.log");
     log.Close();
