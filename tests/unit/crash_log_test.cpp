@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/rig/import_patch.h"
+#include "tests/rig/read_trap.h"
 #include "tests/rig/scratch_directory.h"
 
 namespace {
@@ -213,27 +214,14 @@ TEST_F(CrashLogTest, ReportGoesToTheFallbackWhileAnotherWriterHoldsTheLocalLog) 
     }
 }
 
-// A text argument in a page that cannot be read: the line's first read of it,
-// made while the log is open for that line, tries to open the log as a second
-// writer, then makes the page readable and lets the line go on.
-char* heldText;
-bool heldTextRead;
+// The line's first read of its text, made while the log is open for that
+// line, tries to open the log as a second writer.
 DWORD secondWriterError;
 
-LONG CALLBACK TrySecondWriter(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD* record = exception->ExceptionRecord;
-    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
-        return EXCEPTION_CONTINUE_SEARCH;
-    const auto address = static_cast<uintptr_t>(record->ExceptionInformation[1]);
-    const auto page = reinterpret_cast<uintptr_t>(heldText);
-    if (address < page || address >= page + 4096) return EXCEPTION_CONTINUE_SEARCH;
+void TrySecondWriter() {
     HANDLE second = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
     secondWriterError = second == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
-    heldTextRead = true;
-    DWORD previous;
-    VirtualProtect(heldText, 4096, PAGE_READONLY, &previous);
-    return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 TEST_F(CrashLogTest, SecondWriterIsRefusedWhileALineIsBeingWritten) {
@@ -248,24 +236,17 @@ TEST_F(CrashLogTest, SecondWriterIsRefusedWhileALineIsBeingWritten) {
              CrashReport(counter, RecordWithMode(2), snapshot, "%s", text);
          }},
     };
-    heldText = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
-    ASSERT_NE(heldText, nullptr);
-    std::strcpy(heldText, "held");
-    void* handler = AddVectoredExceptionHandler(1, TrySecondWriter);
+    ReadTrap held("held", TrySecondWriter);
     for (const auto& w : writers) {
         RemovePath("Nuvrel.log");
-        DWORD previous;
-        VirtualProtect(heldText, 4096, PAGE_NOACCESS, &previous);
-        heldTextRead = false;
+        held.Arm();
         secondWriterError = ERROR_SUCCESS;
-        w.write(heldText);
-        EXPECT_TRUE(heldTextRead) << w.name << ": the text was never read";
+        w.write(held.Text());
+        EXPECT_TRUE(held.Sprung()) << w.name << ": the text was never read";
         EXPECT_EQ(secondWriterError, static_cast<DWORD>(ERROR_SHARING_VIOLATION))
             << w.name << ": expected the second writer refused by sharing";
         EXPECT_EQ(Count(ReadBytes("Nuvrel.log"), "held\r\n"), 1) << w.name << ": the line itself";
     }
-    RemoveVectoredExceptionHandler(handler);
-    VirtualFree(heldText, 0, MEM_RELEASE);
 }
 
 TEST_F(CrashLogTest, ReportWithNeitherLogOpenStillCountsAndBeeps) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/rig/read_trap.h"
 #include "tests/rig/scratch_directory.h"
 
 namespace {
@@ -115,44 +116,15 @@ TEST_F(DiagnosticLogTest, LevelDecidesTheDestinations) {
     }
 }
 
-// An argument that cannot be read without the test seeing it: the page is
-// inaccessible, and a read of it opens the page and is counted.
-char* unreadText;
-bool unreadTextTouched;
-
-LONG CALLBACK OpenUnreadText(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD* record = exception->ExceptionRecord;
-    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
-        return EXCEPTION_CONTINUE_SEARCH;
-    const auto address = static_cast<uintptr_t>(record->ExceptionInformation[1]);
-    const auto page = reinterpret_cast<uintptr_t>(unreadText);
-    if (address < page || address >= page + 4096) return EXCEPTION_CONTINUE_SEARCH;
-    DWORD previous;
-    VirtualProtect(unreadText, 4096, PAGE_READONLY, &previous);
-    unreadTextTouched = true;
-    return EXCEPTION_CONTINUE_EXECUTION;
-}
-
 TEST_F(DiagnosticLogTest, LevelBelowBothThresholdsFormatsNothing) {
-    unreadText = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
-    ASSERT_NE(unreadText, nullptr);
-    std::strcpy(unreadText, "text");
-    DWORD previous;
-    VirtualProtect(unreadText, 4096, PAGE_NOACCESS, &previous);
-    void* handler = AddVectoredExceptionHandler(1, OpenUnreadText);
-
+    ReadTrap text("text");
     log.Open("levels.log");
-    unreadTextTouched = false;
-    EmitTo(log, 6, "%s", unreadText);
-    EXPECT_FALSE(unreadTextTouched) << "level 6: expected the argument unread, it was formatted";
-    unreadTextTouched = false;
-    EmitTo(log, 5, "%s", unreadText);
-    EXPECT_TRUE(unreadTextTouched) << "level 5: expected the argument formatted, it was not";
+    EmitTo(log, 6, "%s", text.Text());
+    EXPECT_FALSE(text.Sprung()) << "level 6: expected the argument unread, it was formatted";
+    EmitTo(log, 5, "%s", text.Text());
+    EXPECT_TRUE(text.Sprung()) << "level 5: expected the argument formatted, it was not";
     log.Close();
     EXPECT_EQ(ReadText("levels.log"), "text\n") << "file after the level 5 line";
-
-    RemoveVectoredExceptionHandler(handler);
-    VirtualFree(unreadText, 0, MEM_RELEASE);
 }
 
 TEST_F(DiagnosticLogTest, OverlongTextIsCutAtTheLineBuffer) {
