@@ -109,6 +109,48 @@ TEST(Plugin, QueryAnswersByEditorHostAndGameVersionInThatOrder) {
     }
 }
 
+// A string of the version resource's US English block, empty when absent.
+std::string VersionString(const std::vector<char>& info, const char* name) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+        return "";
+    return std::string(value, length ? length - 1 : 0);
+}
+
+// What a player sees in the file's properties: the name, and the build date
+// the plugin reads from its own file as file and product version.
+TEST(Plugin, VersionResourceNamesNuvrelAndCarriesTheBuildDate) {
+    HostModel host;
+    const std::string file = host.directory.Path() + "\\Data\\ZORV\\Plugins\\Nuvrel.dll";
+    const DWORD size = GetFileVersionInfoSizeA(file.c_str(), nullptr);
+    ASSERT_NE(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(file.c_str(), 0, size, info.data()));
+
+    PluginDescriptor descriptor{};
+    host.Query(AcceptedHost(), descriptor);
+    const uint32_t date = descriptor.pluginVersion;  // yyyymmdd
+    const uint32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u.%02u.%02u", year, month, day);
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, year << 16 | month) << "file version, year and month";
+    EXPECT_EQ(fixed->dwFileVersionLS, day << 16) << "file version, day";
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS) << "product version";
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS) << "product version";
+    EXPECT_EQ(VersionString(info, "FileVersion"), text);
+    EXPECT_EQ(VersionString(info, "ProductVersion"), text);
+    EXPECT_EQ(VersionString(info, "ProductName"), "Nuvrel");
+    EXPECT_EQ(VersionString(info, "InternalName"), "Nuvrel");
+    EXPECT_EQ(VersionString(info, "OriginalFilename"), "Nuvrel.dll");
+    EXPECT_NE(VersionString(info, "FileDescription"), "");
+}
+
 // Addresses of the game bytes that differ from the game as it started.
 std::vector<uint32_t> ChangedGameBytes() {
     std::vector<uint32_t> changed;
