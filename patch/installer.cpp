@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "patch/crash_log.h"
+#include "patch/guard.h"
 
 namespace {
 
@@ -65,6 +68,16 @@ bool WriteJump(uint32_t site, uint32_t entry) {
     return true;
 }
 
+// True when the site already holds a jump that leads elsewhere than `entry`:
+// another plugin patched it first, and writing over its jump would break that
+// plugin. A jump to `entry` is Nuvrel's own, from an earlier Load.
+bool HoldsForeignJump(uint32_t site, uint32_t entry) {
+    uint32_t head, displacement;
+    if (!SafeRead32(site, &head) || (head & 0xFF) != JumpOpcode) return false;
+    if (!SafeRead32(site + offsetof(RelativeJump, displacement), &displacement)) return false;
+    return site + sizeof(RelativeJump) + displacement != entry;
+}
+
 }  // namespace
 
 void InstallPatches(const PatchEntry* table, int count) {
@@ -80,7 +93,12 @@ void InstallPatches(const PatchEntry* table, int count) {
             CrashLogLine("Wrong patch address: 0x%08x", site);
             continue;
         }
-        if (!WriteJump(site, reinterpret_cast<uint32_t>(record->entry))) {
+        const uint32_t entry = reinterpret_cast<uint32_t>(record->entry);
+        if (HoldsForeignJump(site, entry)) {
+            CrashLogLine("Patch address 0x%08x already holds a jump", site);
+            continue;
+        }
+        if (!WriteJump(site, entry)) {
             CrashLogLine("Patch address 0x%08x is not writable", site);
             continue;
         }

@@ -214,3 +214,28 @@ TEST_F(InstallerTest, JumpNearAPageEndKeepsTheProtectionOfEachPage) {
 }
 
 }  // namespace
+
+// A site that already jumps elsewhere was patched by another plugin first:
+// writing over its jump would break that plugin, so it stays, with a line.
+// A site that holds Nuvrel's own jump, from an earlier Load, is written again.
+TEST_F(InstallerTest, JumpOfAnotherPluginStaysAndOwnJumpIsWrittenAgain) {
+    const uint32_t entry = 0x7FFE0000, otherPlugin = 0x6FFE0000;
+    const uint32_t foreign = pages.Page(0) + 0x10, own = pages.Page(0) + 0x40;
+    const PatchRecord earlier[] = {
+        {0x100, "other", foreign, foreign + 5, 0, StubAt(otherPlugin), 0},
+        {0x100, "own", own, own + 5, 0, StubAt(entry), 0}};
+    PatchCounter counters[2] = {};
+    const PatchEntry before[] = {{&earlier[0], &counters[0]}, {&earlier[1], &counters[1]}};
+    InstallPatches(before, 2);
+
+    const PatchRecord records[] = {{0x100, "test", foreign, foreign + 5, 0, StubAt(entry), 0},
+                                   {0x100, "test", own, own + 5, 0, StubAt(entry), 0}};
+    counters[0] = counters[1] = {7, 0, 0};
+    const PatchEntry table[] = {{&records[0], &counters[0]}, {&records[1], &counters[1]}};
+    InstallPatches(table, 2);
+
+    EXPECT_EQ(pages.Changes(), JumpBytes(foreign, otherPlugin) + JumpBytes(own, entry));
+    EXPECT_EQ(ReadBytes("Nuvrel.log"), Line("Patch address 0x%08x already holds a jump", foreign));
+    EXPECT_EQ(Words(counters[0]), "{7, 0, 0}") << "the skipped record's counter";
+    EXPECT_EQ(Words(counters[1]), "{0, 0, 0}") << "the rewritten record's counter";
+}
