@@ -2,6 +2,7 @@
 #include "plugin/build_stamp.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -79,6 +80,7 @@ TEST_F(BuildStampTest, FileWithoutAStampGivesDefaultTextAndKeepsTheVersion) {
         {"empty file", "", true},
         {"shorter than the DOS header", good.substr(0, 63), true},
         {"e_lfanew past the end", WithNewHeader(good, 0x1000), true},
+        {"e_lfanew near the top of 32 bits", WithNewHeader(good, 0xFFFFFFF0), true},
         {"file ends inside the COFF header", good.substr(0, 0x40 + 4 + 10), true},
         {"stamp itself cut", good.substr(0, 0x40 + 4 + 6), true},
         {"garbage: every byte 0xFF", std::string(256, '\xFF'), true},
@@ -93,6 +95,28 @@ TEST_F(BuildStampTest, FileWithoutAStampGivesDefaultTextAndKeepsTheVersion) {
         ComputeBuildStamp();
         EXPECT_STREQ(BuildStamp.text, "0000-00-00") << c.name;
         EXPECT_EQ(BuildStamp.version, 19700101u) << c.name << ": version of the earlier success";
+    }
+    RemovePath(PluginFile);
+    CreateDirectoryA(PluginFile, nullptr);
+    ComputeBuildStamp();
+    EXPECT_STREQ(BuildStamp.text, "0000-00-00") << "a folder in the file's place";
+    EXPECT_EQ(BuildStamp.version, 19700101u) << "a folder in the file's place";
+}
+
+// Every length a copy cut short can have: the stamp is read once the file
+// holds the whole COFF header, never from bytes that are not there.
+TEST_F(BuildStampTest, FileCutAtEveryLengthUpTo512Bytes) {
+    std::string whole = HeaderFile(1238249336);
+    const size_t headerEnd = whole.size();  // DOS header, signature, COFF header
+    whole.resize(512, '\x5A');
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        BuildStamp.version = 19700101;
+        WriteBytes(PluginFile, whole.substr(0, length));
+        ComputeBuildStamp();
+        const bool complete = length >= headerEnd;
+        EXPECT_STREQ(BuildStamp.text, complete ? "2009-03-28" : "0000-00-00")
+            << "length " << length;
+        EXPECT_EQ(BuildStamp.version, complete ? 20090328u : 19700101u) << "length " << length;
     }
 }
 
