@@ -7,7 +7,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/rig/import_patch.h"
 #include "tests/rig/read_trap.h"
@@ -290,6 +293,133 @@ TEST(FormatAsctime, TwentyFourCharactersWithATwoDigitDay) {
         FormatAsctime(c.time, text);
         EXPECT_STREQ(text, c.text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Checks of the heap guards that report without repairing, each with the
+// snapshot that makes it report.
+extern "C" {
+uint32_t __attribute__((stdcall)) Patch1Check(RegisterSnapshot);
+uint32_t __attribute__((stdcall)) Patch2Check(RegisterSnapshot);
+uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot);
+uint32_t __attribute__((stdcall)) Patch5Check(RegisterSnapshot);
+extern PatchCounter Patch1Counter, Patch2Counter, Patch3Counter, Patch5Counter;
+}
+
+struct FiringPatch {
+    uint32_t(__attribute__((stdcall)) * check)(RegisterSnapshot);
+    PatchCounter* counter;
+    const char* where;  // the header's offset, eip and label
+};
+const FiringPatch firing[] = {
+    {Patch1Check, &Patch1Counter, "offset 0x000021e0 (eip: 0x004021e0, sub_402190)."},
+    {Patch2Check, &Patch2Counter, "offset 0x00002205 (eip: 0x00402205, sub_402190)."},
+    {Patch3CheckBlock, &Patch3Counter,
+     "offset 0x000025b5 (eip: 0x004025b5, MemoryHeap::MemoryProblem)."},
+    {Patch5Check, &Patch5Counter, "offset 0x000028c2 (eip: 0x004028c2, sub_4028B0)."},
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at) + "<no line end>");
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Every report of `text` whole: its line, its register line and the empty
+// line, none torn or run into another. Adds the reports of each patch to
+// `reports`.
+void CountWholeReports(const std::string& text, const char* file, int (&reports)[4]) {
+    const std::regex report(
+        "[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\\tNVRL build "
+        "2009-03-28 prevented crash at (.*)\\t[^\\t]+!");
+    const std::regex registers(
+        "\\t{5}eax=[0-9a-f]{8} ebx=[0-9a-f]{8} ecx=[0-9a-f]{8} edx=[0-9a-f]{8} esi=[0-9a-f]{8} "
+        "edi=[0-9a-f]{8} esp=[0-9a-f]{8} ebp=[0-9a-f]{8}");
+    const std::vector<std::string> lines = Lines(text);
+    for (size_t i = 0; i < lines.size(); i += 3) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, report))
+            << file << " line " << i << ": " << lines[i];
+        ASSERT_LT(i + 2, lines.size()) << file << ": report cut off";
+        EXPECT_TRUE(std::regex_match(lines[i + 1], registers)) << file << ": " << lines[i + 1];
+        EXPECT_EQ(lines[i + 2], "") << file << " line " << i + 2;
+        for (int patch = 0; patch < 4; ++patch)
+            if (match[1] == firing[patch].where) ++reports[patch];
+    }
+}
+
+enum class Held { Nothing, LocalLog, BothLogs };
+
+// Eight threads fire 10^4 faults each, at one patch or spread over four; the
+// logs may be held by another writer meanwhile.
+TEST_F(CrashLogTest, EightThreadsFiringKeepCountsExactAndLinesWhole) {
+    void* const page = VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, PAGE_NOACCESS);
+    const uint32_t bad = reinterpret_cast<uint32_t>(page);
+    const RegisterSnapshot hostile = {bad, bad, bad, bad, bad, bad, bad, bad};
+    constexpr int Threads = 8, Faults = 10000;
+    const struct {
+        const char* name;
+        bool spread;  // thread t fires patch t % 4, else all fire patch 2
+        Held held;
+    } cases[] = {
+        {"one patch", false, Held::Nothing},
+        {"four patches", true, Held::Nothing},
+        {"four patches, Nuvrel.log held", true, Held::LocalLog},
+        {"four patches, both logs held", true, Held::BothLogs},
+    };
+    for (const auto& c : cases) {
+        RemovePath("Nuvrel.log");
+        RemovePath(FallbackLog);
+        for (const FiringPatch& patch : firing) *patch.counter = {};
+        HANDLE local = INVALID_HANDLE_VALUE, fallback = INVALID_HANDLE_VALUE;
+        if (c.held != Held::Nothing) local = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
+        if (c.held == Held::BothLogs)
+            fallback = CreateFileA(FallbackLog, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([&, t] {
+                const FiringPatch& patch = firing[c.spread ? t % 4 : 1];
+                for (int fault = 0; fault < Faults; ++fault) patch.check(hostile);
+            });
+        for (std::thread& thread : threads) thread.join();
+        if (local != INVALID_HANDLE_VALUE) CloseHandle(local);
+        if (fallback != INVALID_HANDLE_VALUE) CloseHandle(fallback);
+
+        int reports[4] = {};
+        const std::string inLocal = ReadBytes("Nuvrel.log"), inFallback = ReadBytes(FallbackLog);
+        CountWholeReports(inLocal, "Nuvrel.log", reports);
+        CountWholeReports(inFallback, "C:\\Nuvrel.log", reports);
+        for (int patch = 0; patch < 4; ++patch) {
+            const bool fired = c.spread || patch == 1;
+            const uint32_t hits = fired ? (c.spread ? Threads / 4 : Threads) * Faults : 0;
+            EXPECT_EQ(firing[patch].counter->hits, hits)
+                << c.name << ": hits of " << firing[patch].where;
+            EXPECT_LE(reports[patch], 15) << c.name << ": lines of " << firing[patch].where;
+            if (fired && c.held != Held::BothLogs) {
+                EXPECT_GE(reports[patch], 1) << c.name << ": lines of " << firing[patch].where;
+            }
+            if (c.held == Held::BothLogs) {
+                EXPECT_EQ(reports[patch], 0) << c.name << ": lines of " << firing[patch].where;
+            }
+        }
+        if (c.held == Held::LocalLog) {
+            EXPECT_EQ(inLocal, "") << c.name << ": the held Nuvrel.log";
+        }
+    }
+    VirtualFree(page, 0, MEM_RELEASE);
 }
 
 }  // namespace
