@@ -8,6 +8,7 @@
 extern "C" {
 void RigEnter();
 void RigReturn();
+void RigLeave();
 CpuState RigIn;
 uint32_t RigInStack[StackWindowWords];
 int RigX87Count;
@@ -15,6 +16,7 @@ double RigX87Values[8];
 uint32_t RigTarget;
 uint32_t RigSavedEsp;
 uint32_t RigEntryEsp;
+uint32_t RigCarvedTo = 0xFFFFFFFF;  // the lowest stack address carved so far
 }
 
 namespace {
@@ -62,19 +64,27 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
     return ExceptionContinueExecution;
 }
 
-SiteExit RunSite(uint32_t address, const SiteEntry& entry) {
+void PrepareRun(uint32_t address, const SiteEntry& entry, bool trapEachStep) {
     RigIn = entry.cpu;
-    RigIn.eflags = 0x202 | (entry.cpu.eflags & StatusFlags);
+    RigIn.eflags = 0x202 | (entry.cpu.eflags & StatusFlags) | (trapEachStep ? TrapFlag : 0);
     constexpr int below = StackBelowBytes / 4;
     std::fill(RigInStack, RigInStack + below, StackFiller);
     std::memcpy(RigInStack + below, entry.stack, sizeof entry.stack);
     RigX87Count = std::clamp(entry.x87.count, 0, 8);
     std::memcpy(RigX87Values, entry.x87.values, sizeof RigX87Values);
     RigTarget = address;
+}
+
+void RunPrepared() { RigEnter(); }
+
+SiteExit RunSite(uint32_t address, const SiteEntry& entry) {
+    PrepareRun(address, entry);
     captured = {};
-    RigEnter();
+    RunPrepared();
     return captured;
 }
+
+uint32_t LeaveAddress() { return reinterpret_cast<uint32_t>(RigLeave); }
 
 uint32_t JumpTarget(uint32_t site) {
     int32_t displacement;

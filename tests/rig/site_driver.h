@@ -64,6 +64,15 @@ struct SiteExit {
 
 SiteExit RunSite(uint32_t address, const SiteEntry& entry);
 
+// Runs that end without an exception, for timing: an exit that jumps to
+// LeaveAddress() ends the run there. PrepareRun sets the state of every run
+// that RunPrepared then makes; with `trapEachStep` the run starts with the
+// trap flag set, for a handler that follows it step by step.
+constexpr uint32_t TrapFlag = 0x100;
+void PrepareRun(uint32_t address, const SiteEntry& entry, bool trapEachStep = false);
+void RunPrepared();
+uint32_t LeaveAddress();
+
 // Where the five-byte jump written at `site` leads.
 uint32_t JumpTarget(uint32_t site);
 

@@ -24,11 +24,19 @@ _RigEnter:
     mov   dword ptr fs:[0], esp
     mov   [_RigSavedEsp], esp
 
-    // Carve page by page, so the stack's guard page commits each in turn.
+    // Carve page by page, so the stack's guard page commits each in turn;
+    // once carved, the pages stay committed for later runs.
+    mov   eax, esp
+    sub   eax, CARVED_PAGES * 4096
+    cmp   eax, [_RigCarvedTo]
+    jae   4f
     mov   ecx, CARVED_PAGES
 1:  sub   esp, 4096
     mov   dword ptr [esp], 0
     loop  1b
+    mov   [_RigCarvedTo], esp
+    mov   esp, [_RigSavedEsp]
+4:
 
     mov   edi, [_RigSavedEsp]
     sub   edi, GAME_ESP_BELOW
@@ -58,6 +66,12 @@ _RigEnter:
     mov   ebp, [_RigIn + 28]
     mov   esp, [_RigEntryEsp]
     jmp   dword ptr [_RigTarget]
+
+// An exit that jumps here ends the run as RigHandler would, without an
+// exception.
+    .globl _RigLeave
+_RigLeave:
+    mov   esp, [_RigSavedEsp]
 
 // RigHandler sets ESP back to RigSavedEsp, where the record lies.
 _RigReturn:
