@@ -2,12 +2,14 @@
 // never fault.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 // The stub's registers when it calls a check, in the order of the check's
-// stack arguments (eax at the lowest address). `esp` is the stub's stack
-// pointer after it saved all eight registers and pushed ebp: 36 bytes below
-// its stack pointer before the save. See GameStackPointer.
+// stack arguments (eax at the lowest address). `esp` is 36 bytes below the
+// stub's stack pointer before the check-call frame: where a save of all
+// eight registers and a push of ebp would leave it. See GameStackPointer.
 struct RegisterSnapshot {
     uint32_t eax, ebx, ecx, edx, esi, edi, esp, ebp;
 };
@@ -31,9 +33,13 @@ bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId);
 bool HostVtableRange(uint32_t value);
 
 // True when the four bytes at `address` are not all readable, or not all
-// writable.
-bool Unreadable(uint32_t address);
-bool Unwritable(uint32_t address);
+// writable. Inline: they run on every pass of a guard.
+inline bool Unreadable(uint32_t address) {
+    return IsBadReadPtr(reinterpret_cast<void*>(address), 4);
+}
+inline bool Unwritable(uint32_t address) {
+    return IsBadWritePtr(reinterpret_cast<void*>(address), 4);
+}
 
 // Cuts a link in game memory: writes 0 when the four bytes take it and leaves
 // them as they are otherwise.

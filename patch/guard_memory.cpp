@@ -33,10 +33,6 @@ bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
 
 bool HostVtableRange(uint32_t value) { return value - 0xA2FC50 <= 0x742C4; }
 
-bool Unreadable(uint32_t address) { return IsBadReadPtr(reinterpret_cast<void*>(address), 4); }
-
-bool Unwritable(uint32_t address) { return IsBadWritePtr(reinterpret_cast<void*>(address), 4); }
-
 void ClearLink(uint32_t address) {
     if (!Unwritable(address)) *reinterpret_cast<uint32_t*>(address) = 0;
 }

@@ -2,7 +2,9 @@
 // sound data, measured in one run against the game model's own code and
 // against the probes its checks make; then what a report costs, and Load.
 // Every exit the timed cases reach jumps straight back into the timing loop,
-// so no pass raises an exception.
+// so no pass raises an exception. Each repetition times the harness, the
+// unpatched pass, the guarded pass and the probes alone one after another,
+// so that a drift of the machine's speed touches all four alike.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr int Repetitions = 9;
+constexpr int Repetitions = 15;
+constexpr int Passes = 20000;
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     static const double frequency = [] {
@@ -30,29 +33,9 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     return (to.QuadPart - from.QuadPart) / frequency;
 }
 
-struct Figure {
-    double median, low, high;  // over the repetitions
-};
-
-// ns per call of `work`, each repetition timing `calls` calls.
+// ns per call of `work` over `calls` calls.
 template <typename Work>
-Figure Time(int calls, Work work) {
-    std::vector<double> samples;
-    for (int repetition = 0; repetition < Repetitions; ++repetition) {
-        LARGE_INTEGER from, to;
-        QueryPerformanceCounter(&from);
-        for (int call = 0; call < calls; ++call) work();
-        QueryPerformanceCounter(&to);
-        samples.push_back(Seconds(from, to) * 1e9 / calls);
-    }
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples.front(), samples.back()};
-}
-
-// ns per call of `work` over `calls` calls, timed once: for what happens only
-// once after a Load.
-template <typename Work>
-double TimeOnce(int calls, Work work) {
+double Time(int calls, Work work) {
     LARGE_INTEGER from, to;
     QueryPerformanceCounter(&from);
     for (int call = 0; call < calls; ++call) work();
@@ -60,16 +43,33 @@ double TimeOnce(int calls, Work work) {
     return Seconds(from, to) * 1e9 / calls;
 }
 
-Figure Minus(Figure a, double b) { return {a.median - b, a.low - b, a.high - b}; }
+struct Figure {
+    double median, low, high;  // over the repetitions
+};
+
+Figure Of(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.front(), samples.back()};
+}
+
+std::string Text(const Figure& f) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%7.1f [%6.1f..%6.1f]", f.median, f.low, f.high);
+    return text;
+}
+
+void WriteCode(uint32_t at, const void* bytes, size_t size) {
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
+    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
+    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
+}
 
 void WriteJumpTo(uint32_t from, uint32_t to) {
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(from), 5, PAGE_EXECUTE_READWRITE, &previous);
-    auto code = reinterpret_cast<uint8_t*>(from);
-    code[0] = 0xE9;
+    uint8_t jump[5] = {0xE9};
     const uint32_t displacement = to - (from + 5);
-    std::memcpy(code + 1, &displacement, 4);
-    VirtualProtect(reinterpret_cast<void*>(from), 5, previous, &previous);
+    std::memcpy(jump + 1, &displacement, 4);
+    WriteCode(from, jump, sizeof jump);
 }
 
 // The writable words of a case's data, put back before each pass so that
@@ -91,30 +91,25 @@ SiteEntry EntryOf(const GuardCase& c) {
     return entry;
 }
 
+constexpr uint32_t EmptyPass = 0xBF8000;  // holds nothing but the way back
+
+double HarnessPass(int passes) {
+    PrepareRun(EmptyPass, SiteEntry{});
+    return Time(passes, [] { RunPrepared(); });
+}
+
 // ns per pass of the game from the case's site to its exit, with the
-// harness's own cost taken off.
-constexpr int Passes = 20000;
-double harness = 0;
-
-void Pass(const GuardCase& c) {
-    RestoreWritableWords(c);
-    RunPrepared();
-}
-
-Figure TimePasses(const GuardCase& c, int passes = Passes) {
+// harness's own cost in it.
+double Passing(const GuardCase& c, int passes) {
     PrepareGameData(c.data, CaseDataWords);
     PrepareRun(FindGuardedSite(c.patch)->site, EntryOf(c));
-    return Minus(Time(passes, [&] { Pass(c); }), harness);
+    return Time(passes, [&] {
+        RestoreWritableWords(c);
+        RunPrepared();
+    });
 }
 
-double TimePassesOnce(const GuardCase& c, int passes) {
-    PrepareGameData(c.data, CaseDataWords);
-    PrepareRun(FindGuardedSite(c.patch)->site, EntryOf(c));
-    return TimeOnce(passes, [&] { Pass(c); }) - harness;
-}
-
-// The probes the guarded pass makes, made alone with the same arguments.
-Figure TimeProbes(const std::vector<MemoryProbe>& probes, int passes = Passes) {
+double Probing(const std::vector<MemoryProbe>& probes, int passes) {
     return Time(passes, [&] {
         for (const MemoryProbe& p : probes) {
             if (p.write)
@@ -125,6 +120,35 @@ Figure TimeProbes(const std::vector<MemoryProbe>& probes, int passes = Passes) {
     });
 }
 
+struct Measured {
+    Figure unpatched, guarded, probes, own;
+};
+
+// The case's pass guarded and, with the site's own bytes back for the
+// moment, unpatched; the probes of the guarded pass alone.
+Measured Measure(const GuardCase& c, const std::vector<MemoryProbe>& probes, int passes,
+                 bool unpatchedToo) {
+    const uint32_t site = FindGuardedSite(c.patch)->site;
+    uint8_t jump[5];
+    std::memcpy(jump, reinterpret_cast<const void*>(site), 5);
+    std::vector<double> unpatched, guarded, alone, own;
+    for (int repetition = 0; repetition < Repetitions; ++repetition) {
+        const double harness = HarnessPass(passes);
+        double u = 0;
+        if (unpatchedToo) {
+            WriteCode(site, &PristineGameImage()[site - GameCodeBegin], 5);
+            u = Passing(c, passes) - harness;
+            WriteCode(site, jump, 5);
+        }
+        const double g = Passing(c, passes) - harness, p = Probing(probes, passes);
+        unpatched.push_back(u);
+        guarded.push_back(g);
+        alone.push_back(p);
+        own.push_back(g - u - p);
+    }
+    return {Of(unpatched), Of(guarded), Of(alone), Of(own)};
+}
+
 std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
     PrepareGameData(c.data, CaseDataWords);
     PluginProbes.clear();
@@ -133,8 +157,13 @@ std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
 }
 
 // The check calls of one guarded pass: every frame into a check or a probe
-// begins with the one pushad in the plugin's code, counted by stepping
-// through the pass once.
+// ends with the same restore of EAX, ECX and EDX (pop edx; pop ecx; pop eax)
+// in the stub, counted by stepping through the pass once.
+bool AtFrameRestore(uint32_t eip) {
+    auto code = reinterpret_cast<const uint8_t*>(eip);
+    return code[0] == 0x5A && code[1] == 0x59 && code[2] == 0x58;
+}
+
 HostModel* stepped = nullptr;
 int frames = 0;
 
@@ -146,7 +175,7 @@ LONG CALLBACK CountFrames(EXCEPTION_POINTERS* exception) {
         exception->ContextRecord->EFlags &= ~TrapFlag;
         return EXCEPTION_CONTINUE_EXECUTION;
     }
-    if (stepped->InPlugin(eip) && *reinterpret_cast<const uint8_t*>(eip) == 0x60) ++frames;
+    if (stepped->InPlugin(eip) && AtFrameRestore(eip)) ++frames;
     exception->ContextRecord->EFlags |= TrapFlag;
     return EXCEPTION_CONTINUE_EXECUTION;
 }
@@ -162,16 +191,9 @@ int FramesOf(HostModel& host, const GuardCase& c) {
     return frames;
 }
 
-std::string Text(const Figure& f) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%7.1f [%6.1f..%6.1f]", f.median, f.low, f.high);
-    return text;
-}
-
-const GuardCase* FirstCase(int patch, bool corrupt) {
-    for (const GuardCase& c : GuardCases())
-        if (c.patch == patch && c.corrupt == corrupt) return &c;
-    return nullptr;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -179,120 +201,126 @@ const GuardCase* FirstCase(int patch, bool corrupt) {
 int main() {
     _setmode(_fileno(stdout), _O_BINARY);
     HostModel host;
-    if (!host.plugin) {
-        std::printf("the host could not load Data\\ZORV\\Plugins\\Nuvrel.dll\n");
+    if (!host.plugin || !host.Start()) {
+        std::printf("the host could not load and start Data\\ZORV\\Plugins\\Nuvrel.dll\n");
         return 1;
     }
-    // The system's own probes and beep, not the host model's recorders.
-    HMODULE kernel32 = GetModuleHandleA("kernel32.dll"), user32 = GetModuleHandleA("user32.dll");
-    auto restoreSystemImports = [&] {
-        ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadReadPtr",
-                      reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadReadPtr")));
-        ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadWritePtr",
-                      reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadWritePtr")));
-        ReplaceImport(host.plugin, "USER32.dll", "MessageBeep",
-                      reinterpret_cast<void*>(GetProcAddress(user32, "MessageBeep")));
+    // Every exit a timed case reaches leads back into the timing loop, where
+    // its five bytes are int3 filler that no site or other exit shares.
+    std::vector<uint32_t> exits;
+    for (const GuardCase& c : GuardCases()) exits.push_back(c.exit);
+    std::sort(exits.begin(), exits.end());
+    exits.erase(std::unique(exits.begin(), exits.end()), exits.end());
+    std::vector<uint32_t> leaving;
+    for (size_t i = 0; i < exits.size(); ++i) {
+        const uint32_t at = exits[i];
+        bool usable =
+            (i == 0 || exits[i - 1] + 5 <= at) && (i + 1 == exits.size() || at + 5 <= exits[i + 1]);
+        for (uint32_t byte = at; byte < at + 5; ++byte)
+            usable = usable && PristineGameImage()[byte - GameCodeBegin] == 0xCC;
+        for (const GuardedSite& site : GuardedSites())
+            usable = usable && (at + 5 <= site.site || site.site + 5 <= at);
+        if (usable) leaving.push_back(at);
+    }
+    for (uint32_t at : leaving) WriteJumpTo(at, LeaveAddress());
+    WriteJumpTo(EmptyPass, LeaveAddress());
+    auto timeable = [&](const GuardCase& c) {
+        return std::binary_search(leaving.begin(), leaving.end(), c.exit);
     };
 
-    // The timed cases: the first sound and the first corrupt case of each patch.
-    std::vector<int> patches;
-    for (const GuardedSite& site : GuardedSites()) patches.push_back(site.patch);
-    std::sort(patches.begin(), patches.end());
-    for (const GuardCase& c : GuardCases())
-        if (&c == FirstCase(c.patch, c.corrupt)) WriteJumpTo(c.exit, LeaveAddress());
-    constexpr uint32_t EmptyPass = 0xBF8000;  // nothing but the way back
-    WriteJumpTo(EmptyPass, LeaveAddress());
-    PrepareRun(EmptyPass, SiteEntry{});
-    harness = Time(Passes, [] { RunPrepared(); }).median;
-
+    // Each patch by its sound case with the most check calls, and its first
+    // corrupt case that reports; their probes as the host model records them.
     struct Row {
         const GuardCase* c;
-        Figure unpatched, guarded, probes;
         int frames;
-        std::vector<MemoryProbe> probeList;
+        std::vector<MemoryProbe> probes;
+        Measured figures;
     };
-    std::vector<Row> sound, faults;
-    for (const GuardCase& c : GuardCases()) {
-        if (!c.corrupt) sound.push_back({&c, TimePasses(c), {}, {}, 0, {}});
-        if (c.corrupt && c.reports[0] && &c == FirstCase(c.patch, true))
-            faults.push_back({&c, {}, {}, {}, 0, {}});
+    std::vector<Row> rows, faults;
+    for (const GuardedSite& site : GuardedSites()) {
+        Row richest{nullptr, -1, {}, {}};
+        for (const GuardCase& c : GuardCases()) {
+            if (c.patch != site.patch || c.corrupt || !timeable(c)) continue;
+            const int calls = FramesOf(host, c);
+            if (calls > richest.frames) richest = {&c, calls, ProbesOf(c), {}};
+        }
+        if (richest.c) rows.push_back(richest);
+        for (const GuardCase& c : GuardCases()) {
+            if (c.patch != site.patch || !c.corrupt || !c.reports[0] || !timeable(c)) continue;
+            faults.push_back({&c, 0, ProbesOf(c), {}});
+            break;
+        }
     }
+    std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
+    std::sort(faults.begin(), faults.end(),
+              [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
 
-    // What each guarded pass probes and how many check calls it makes, seen
-    // through the host model's recorders; then the system's own functions.
-    if (!host.Start()) return 1;
-    for (Row& row : sound) {
-        row.probeList = ProbesOf(*row.c);
-        row.frames = FramesOf(host, *row.c);
-    }
-    for (Row& row : faults) row.probeList = ProbesOf(*row.c);
-    restoreSystemImports();
+    // From here on the system's own probes and beep, not the recorders.
+    HMODULE kernel32 = GetModuleHandleA("kernel32.dll"), user32 = GetModuleHandleA("user32.dll");
+    ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadReadPtr",
+                  reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadReadPtr")));
+    ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadWritePtr",
+                  reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadWritePtr")));
+    ReplaceImport(host.plugin, "USER32.dll", "MessageBeep",
+                  reinterpret_cast<void*>(GetProcAddress(user32, "MessageBeep")));
 
-    // Each patch by its sound case with the most check calls.
-    std::vector<Row> rows;
-    for (int patch : patches) {
-        const Row* richest = nullptr;
-        for (const Row& row : sound)
-            if (row.c->patch == patch && (!richest || row.frames > richest->frames)) richest = &row;
-        if (richest) rows.push_back(*richest);
-    }
-    for (Row& row : rows) {
-        row.guarded = TimePasses(*row.c);
-        row.probes = TimeProbes(row.probeList);
-    }
     std::printf(
-        "Normal path of each patch's sound case with the most check calls, ns per pass: "
-        "median [min..max] of %d runs of %d passes\n",
+        "Normal path of each patch's sound case with the most check calls, ns per pass:\n"
+        "median [min..max] of %d repetitions of %d passes\n",
         Repetitions, Passes);
     std::printf(
         "patch  unpatched               guarded                 probes                  "
-        "  own  checks  own/check  ratio\n");
+        "   own  checks  own/check  ratio\n");
     std::vector<double> perCheck;
-    for (const Row& row : rows) {
-        const double own = row.guarded.median - row.unpatched.median - row.probes.median;
-        const double ratio = row.guarded.median / (row.unpatched.median + row.probes.median);
-        if (row.frames) perCheck.push_back(own / row.frames);
-        std::printf("%5d  %s  %s  %s  %5.1f  %6d  %9.2f  %5.2f\n", row.c->patch,
-                    Text(row.unpatched).c_str(), Text(row.guarded).c_str(),
-                    Text(row.probes).c_str(), own, row.frames, row.frames ? own / row.frames : 0,
-                    ratio);
+    for (Row& row : rows) {
+        row.figures = Measure(*row.c, row.probes, Passes, true);
+        const Measured& m = row.figures;
+        const double ownPerCheck = row.frames ? m.own.median / row.frames : 0;
+        if (row.frames) perCheck.push_back(ownPerCheck);
+        std::printf("%5d  %s  %s  %s  %6.1f  %6d  %9.2f  %5.2f\n", row.c->patch,
+                    Text(m.unpatched).c_str(), Text(m.guarded).c_str(), Text(m.probes).c_str(),
+                    m.own.median, row.frames, ownPerCheck,
+                    m.guarded.median / (m.unpatched.median + m.probes.median));
     }
-    std::sort(perCheck.begin(), perCheck.end());
     if (!perCheck.empty())
         std::printf("own cost per check call, median over %zu patches: %.2f ns\n", perCheck.size(),
-                    perCheck[perCheck.size() / 2]);
+                    Median(perCheck));
 
     // A fault after the 15-line cap, counted without a line, against the
     // probes of that pass made alone on the same bad memory.
-    constexpr int FaultPasses = 2000;
+    constexpr int FaultPasses = 1000;
     std::printf("\nFault path after the 15-line cap (no line written), ns per pass\n");
     std::printf("patch  guarded                 probes                  ratio\n");
+    std::vector<double> faultRatios;
     for (Row& row : faults) {
-        const GuardCase& c = *row.c;
-        TimePassesOnce(c, 16);
-        row.guarded = TimePasses(c, FaultPasses);
-        row.probes = TimeProbes(row.probeList, FaultPasses);
-        std::printf("%5d  %s  %s  %5.2f\n", row.c->patch, Text(row.guarded).c_str(),
-                    Text(row.probes).c_str(), row.guarded.median / row.probes.median);
+        Passing(*row.c, 16);
+        const Measured m = Measure(*row.c, row.probes, FaultPasses, false);
+        faultRatios.push_back(m.guarded.median / m.probes.median);
+        std::printf("%5d  %s  %s  %5.2f\n", row.c->patch, Text(m.guarded).c_str(),
+                    Text(m.probes).c_str(), faultRatios.back());
     }
+    if (!faultRatios.empty())
+        std::printf("median ratio over %zu patches: %.2f\n", faultRatios.size(),
+                    Median(faultRatios));
 
     // A report's file work, a patch's first report with its beeps, and Load.
-    if (const GuardCase* c = FirstCase(2, true)) {
-        std::vector<double> first, lines;
+    if (!faults.empty()) {
+        const GuardCase& c = *faults.front().c;
+        std::vector<double> first, lines, loads;
         for (int repetition = 0; repetition < Repetitions; ++repetition) {
+            LARGE_INTEGER from, to;
+            QueryPerformanceCounter(&from);
             host.Load(AcceptedHost());
-            first.push_back(TimePassesOnce(*c, 1));
-            lines.push_back(TimePassesOnce(*c, 14));  // reports 2 to 15
+            QueryPerformanceCounter(&to);
+            loads.push_back(Seconds(from, to) * 1e6);
+            const double harness = HarnessPass(1000);
+            first.push_back((Passing(c, 1) - harness) / 1e3);
+            lines.push_back((Passing(c, 14) - harness) / 1e3);  // reports 2 to 15
         }
-        std::sort(first.begin(), first.end());
-        std::sort(lines.begin(), lines.end());
-        std::printf("\nA report that writes its line (patch 2): %.1f us\n",
-                    lines[Repetitions / 2] / 1e3);
-        std::printf("The first report of a patch, with three beeps: %.1f us\n",
-                    first[Repetitions / 2] / 1e3);
+        std::printf("\nA report that writes its line (patch %d): %.1f us\n", c.patch,
+                    Median(lines));
+        std::printf("The first report of a patch, with three beeps: %.1f us\n", Median(first));
+        std::printf("Load, with every site installed: %.1f us\n", Median(loads));
     }
-    const Figure load = Time(1, [&] { host.Load(AcceptedHost()); });  // one Load a repetition
-    std::printf("Load, with every site installed: %.1f us [%.1f..%.1f]\n", load.median / 1e3,
-                load.low / 1e3, load.high / 1e3);
     return 0;
 }
