@@ -4,15 +4,15 @@
 extern "C" {
 
 // clang-format off
-const PatchRecord Patch30Record = {0x11FE90, "sub_51FE90", 0x51FE90, 0x51FE99, 0x51FE99, nullptr, 0};
-const PatchRecord Patch31Record = {0x12D448, "sub_52D2C0", 0x52D437, 0x52D44D, 0x52D44D, nullptr, 0};
-const PatchRecord Patch32Record = {0x140869, "sub_540850", 0x540850, 0x540863, 0x540E7D, nullptr, 0};
-const PatchRecord Patch33Record = {0x189645, "sub_589640", 0x589641, 0x589648, 0x58967D, nullptr, 0};
-const PatchRecord Patch34Record = {0x18B246, "sub_58B220", 0x58B244, 0x58B274, 0, nullptr, 0};
-const PatchRecord Patch35Record = {0x18FBA6, "sub_58FBA0", 0x58FBA6, 0x58FBB4, 0x58FD7D, nullptr, 0};
-const PatchRecord Patch36Record = {0x191B46, "TileMenu::Unk_06", 0x591B46, 0x591B4D, 0x591B6D, nullptr, 0};
-const PatchRecord Patch37Record = {0x1A7BDF, "HUDMainMenu:Unk_0B", 0x5A7BDF, 0x5A7BE7, 0x5A7C59, nullptr, 0};
-const PatchRecord Patch38Record = {0x1DBE63, "StatsMenu::HandleMouseover", 0x5DBE60, 0x5DBE68, 0x5DC2F8, nullptr, 0};
+const PatchRecord Patch30Record = {0x11FE90, "sub_51FE90", 0x51FE90, 0x51FE99, 0x51FE99, Patch30Stub, 0};
+const PatchRecord Patch31Record = {0x12D448, "sub_52D2C0", 0x52D437, 0x52D44D, 0x52D44D, Patch31Stub, 0};
+const PatchRecord Patch32Record = {0x140869, "sub_540850", 0x540850, 0x540863, 0x540E7D, Patch32Stub, 0};
+const PatchRecord Patch33Record = {0x189645, "sub_589640", 0x589641, 0x589648, 0x58967D, Patch33Stub, 0};
+const PatchRecord Patch34Record = {0x18B246, "sub_58B220", 0x58B244, 0x58B274, 0, Patch34Stub, 0};
+const PatchRecord Patch35Record = {0x18FBA6, "sub_58FBA0", 0x58FBA6, 0x58FBB4, 0x58FD7D, Patch35Stub, 0};
+const PatchRecord Patch36Record = {0x191B46, "TileMenu::Unk_06", 0x591B46, 0x591B4D, 0x591B6D, Patch36Stub, 0};
+const PatchRecord Patch37Record = {0x1A7BDF, "HUDMainMenu:Unk_0B", 0x5A7BDF, 0x5A7BE7, 0x5A7C59, Patch37Stub, 0};
+const PatchRecord Patch38Record = {0x1DBE63, "StatsMenu::HandleMouseover", 0x5DBE60, 0x5DBE68, 0x5DC2F8, Patch38Stub, 0};
 const PatchRecord Patch39Record = {0x1E0E65, "sub_5E0E60", 0x5E0E60, 0x5E0E70, 0x5E0E70, nullptr, 0};
 const PatchRecord Patch40Record = {0x1E66B7, "sub_5E6680", 0x5E66B7, 0x5E66BC, 0x5E66BC, nullptr, 0};
 const PatchRecord Patch41Record = {0x1E8F95, "sub_5E8ED0", 0x5E8F95, 0x5E8F9B, 0x5E8FCF, nullptr, 0};

@@ -4,6 +4,15 @@
 #include "patch/patch_record.h"
 
 extern "C" {
+void Patch30Stub();
+void Patch31Stub();
+void Patch32Stub();
+void Patch33Stub();
+void Patch34Stub();
+void Patch35Stub();
+void Patch36Stub();
+void Patch37Stub();
+void Patch38Stub();
 extern const PatchRecord Patch30Record;
 extern const PatchRecord Patch31Record;
 extern const PatchRecord Patch32Record;

@@ -1,3 +1,128 @@
 // Guard stubs of the game's menus, actors and AI processes, patches 30 to 50. Each carries
 // out the game instructions it replaced, with its checks in between.
 #include "patch/guard_frame.inc"
+
+// patch 30, sub_51FE90: returns bit 3 of the byte at ECX+0x48 in EAX.
+guard_stub 30
+    call_check Patch30Check, .Lfaulty30
+    movzx eax, byte ptr [ecx + 0x48]
+    shr   eax, 3
+    and   al, 1
+    exit_resume 30
+.Lfaulty30:
+    xor   eax, eax
+    exit_skip 30
+
+// patch 31, sub_52D2C0: loads a 16-bit cell of the record kept at ESP+0x3C,
+// at +0x22C + 60 * EAX + 12 * ESI.
+guard_stub 31
+    mov   edi, [esp + 0x3C]
+    lea   ecx, [esi + eax * 4]
+    lea   esi, [eax + ecx]
+    lea   edx, [esi + esi * 2 + 0x8A]
+    call_check Patch31Check, .Lfaulty31
+    movzx ecx, word ptr [edi + edx * 4 + 4]
+    exit_resume 31
+.Lfaulty31:
+    xor   ecx, ecx
+    exit_skip 31
+
+// patch 32, sub_540850: the function's prologue, and its way out when the
+// global at 0xB43070 is zero. A bad link takes that way out too, with the
+// prologue's stack.
+guard_stub 32
+    call_check Patch32Check, .Lfaulty32
+    sub   esp, 0x60
+    push  edi
+    mov   edi, ecx
+    cmp   dword ptr [0xB43070], 0
+    exit_if e, 0x540E7D
+    exit_resume 32
+.Lfaulty32:
+    sub   esp, 0x60
+    push  edi
+    mov   edi, ecx
+    exit_skip 32
+
+// patch 33, sub_589640: loads the second slot of the vtable of the object in ECX.
+guard_stub 33
+    call_check Patch33Check, .Lfaulty33
+    mov   esi, ecx
+    mov   eax, [esi]
+    mov   edx, [eax + 0x04]
+    exit_resume 33
+.Lfaulty33:
+    exit_skip 33
+
+// patch 34, sub_58B220: the whole search of the object's list (+0x18 first
+// node; node +0x00 next, +0x08 entry) for the entry whose 16-bit key at +0x18
+// is the key at ESP+0x24. BL = 1: stopped at the first greater key.
+guard_stub 34
+    mov   ebp, ecx
+    call_check Patch34Check, .Lfaulty34
+    mov   ecx, [ebp + 0x18]
+    mov   esi, [esp + 0x24]
+    mov   bl, 0
+    mov   edi, ecx
+    test  ecx, ecx
+    jz    .Lout34
+.Lvisit34:
+    mov   edi, ecx
+    mov   ecx, [edi]
+    mov   eax, [edi + 0x08]
+    test  eax, eax
+    jz    .Lnext34                       // an empty entry is passed over
+    movzx edx, word ptr [eax + 0x18]
+    cmp   edx, esi
+    exit_if e, 0x58B2D5
+    jg    .Lgreater34
+.Lnext34:
+    test  ecx, ecx
+    jnz   .Lvisit34
+.Lout34:
+    exit_resume 34
+.Lgreater34:
+    mov   bl, 1
+    exit_resume 34
+.Lfaulty34:                              // as if the key was found: nothing is searched
+    exit_to 0x58B2D5
+
+// patch 35, sub_58FBA0: keeps EDI at ESP+8 and leaves when the byte at EDI+5 is set.
+guard_stub 35
+    call_check Patch35Check, .Lfaulty35
+    cmp   byte ptr [edi + 0x05], 0
+    mov   [esp + 0x08], edi
+    exit_if ne, 0x58FD7D
+    exit_resume 35
+.Lfaulty35:
+    exit_skip 35
+
+// patch 36, TileMenu::Unk_06: calls slot +0x34 of the vtable of the object in ECX.
+guard_stub 36
+    call_check Patch36Check, .Lfaulty36
+    mov   eax, [ecx]
+    mov   edx, [eax + 0x34]
+    call  edx
+    exit_resume 36
+.Lfaulty36:
+    exit_skip 36
+
+// patch 37, HUDMainMenu:Unk_0B: loads slot +0xEC of the vtable of the object in ECX.
+guard_stub 37
+    call_check Patch37Check, .Lfaulty37
+    mov   edx, [ecx]
+    mov   eax, [edx + 0xEC]
+    exit_resume 37
+.Lfaulty37:
+    exit_skip 37
+
+// patch 38, StatsMenu::HandleMouseover: loads slot +0x10 of the vtable of the
+// object embedded at EAX+0x24.
+guard_stub 38
+    call_check Patch38Check, .Lfaulty38
+    lea   ecx, [eax + 0x24]
+    mov   eax, [ecx]
+    mov   edx, [eax + 0x10]
+    exit_resume 38
+.Lfaulty38:
+    exit_skip 38

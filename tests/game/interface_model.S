@@ -1,5 +1,136 @@
 // The game's code of the menus, actors and AI processes at the sites of patches 30 to 50.
 #if MODEL_PART == MODEL_CODE
+
+// sub_51FE90 (patch 30): returns bit 3 of the byte at ECX+0x48.
+    at 0x51FE90
+    crash_at 0x51FE90
+    movzx eax, byte ptr [ecx + 0x48]
+    shr   eax, 3
+    and   al, 1
+    exit_at 0x51FE99
+
+// sub_52D2C0 (patch 31): a 16-bit cell of the record at ESP+0x3C.
+    at 0x52D437
+    mov   edi, [esp + 0x3C]
+    lea   ecx, [esi + eax * 4]
+    lea   esi, [eax + ecx]
+    lea   edx, [esi + esi * 2 + 0x8A]
+    crash_at 0x52D448
+    movzx ecx, word ptr [edi + edx * 4 + 4]
+    exit_at 0x52D44D
+
+// sub_540850 (patch 32): the prologue, then out when the global is zero. The
+// object's link is read behind the resume address.
+    at 0x540850
+    sub   esp, 0x60
+    push  edi
+    mov   edi, ecx
+    cmp   dword ptr [0xB43070], 0
+    jz    1f
+    exit_at 0x540863
+    at 0x540E7D
+1:  int3
+
+// sub_589640 (patch 33): the second slot of the vtable of the object in ECX.
+    at 0x589641
+    mov   esi, ecx
+    mov   eax, [esi]
+    crash_at 0x589645
+    mov   edx, [eax + 0x04]
+    exit_at 0x589648
+    trap_at 0x58967D
+
+// sub_58B220 (patch 34): searches the object's list for the key at ESP+0x24.
+    at 0x58B244
+    mov   ebp, ecx
+    crash_at 0x58B246
+    mov   ecx, [ebp + 0x18]
+    mov   esi, [esp + 0x24]
+    xor   bl, bl
+    mov   edi, ecx
+    test  ecx, ecx
+    jz    3f
+1:  mov   edi, ecx
+    mov   ecx, [edi]
+    mov   eax, [edi + 0x08]
+    test  eax, eax
+    jz    2f
+    xor   edx, edx
+    mov   dx, word ptr [eax + 0x18]
+    cmp   edx, esi
+    jz    4f
+    jg    5f
+2:  test  ecx, ecx
+    jnz   1b
+    jmp   3f
+5:  mov   bl, 1
+3:  exit_at 0x58B274
+    at 0x58B2D5
+4:  int3
+
+// sub_58FBA0 (patch 35): keeps EDI at ESP+8; a set byte at EDI+5 leaves.
+    at 0x58FBA6
+    crash_at 0x58FBA6
+    cmp   byte ptr [edi + 0x05], 0
+    mov   [esp + 0x08], edi
+    jnz   1f
+    exit_at 0x58FBB4
+    at 0x58FD7D
+1:  int3
+
+// TileMenu::Unk_06 (patch 36): a virtual call through slot +0x34.
+    at 0x591B46
+    crash_at 0x591B46
+    mov   eax, [ecx]
+    mov   edx, [eax + 0x34]
+    call  edx
+    exit_at 0x591B4D
+    trap_at 0x591B6D
+
+// HUDMainMenu:Unk_0B (patch 37): slot +0xEC of the vtable of the object in ECX.
+    at 0x5A7BDF
+    crash_at 0x5A7BDF
+    mov   edx, [ecx]
+    mov   eax, [edx + 0xEC]
+    exit_at 0x5A7BE7
+    trap_at 0x5A7C59
+
+// StatsMenu::HandleMouseover (patch 38): slot +0x10 of the vtable of the
+// object embedded at EAX+0x24.
+    at 0x5DBE60
+    lea   ecx, [eax + 0x24]
+    crash_at 0x5DBE63
+    mov   eax, [ecx]
+    mov   edx, [eax + 0x10]
+    exit_at 0x5DBE68
+    trap_at 0x5DC2F8
+
 #elif MODEL_PART == MODEL_VTABLES
+
+// The vtable of every modelled object: a distinct word in each slot, but for
+// the two methods that guards call, at +0x34 (patch 36) and +0x368 (patch 39).
+    at 0xA50000
+    vtable_slots 0, 0x34
+    .long 0xBE2000
+    vtable_slots 0x38, 0x368
+    .long 0xBE2040
+
 #elif MODEL_PART == MODEL_ROUTINES
+
+// The tile menu's method at slot +0x34: no stack argument. It answers in EAX
+// and with flags of its own.
+    at 0xBE2000
+    record_call 0
+    mov   eax, 0x36363636
+    cmp   eax, 0x36363637
+    ret
+
+// The member object's method at slot +0x368: one stack argument, the outer
+// object.
+    at 0xBE2040
+    record_call 1
+    mov   eax, 0x39393939
+    cmp   eax, 0x40000000
+    ret   4
+
 #endif
