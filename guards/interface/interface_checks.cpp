@@ -22,6 +22,13 @@ uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
     return 1;
 }
 
+uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                      uint32_t pointer) {
+    if (pointer != 0) return 0;
+    CrashReport(counter, record, s, "NULL-pointer reference!");
+    return 1;
+}
+
 const char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
 const char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
 
@@ -74,6 +81,38 @@ uint32_t __attribute__((stdcall)) Patch37Check(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch38Check(RegisterSnapshot s) {
     if (!Unreadable(s.eax + 0x24)) return 0;
     CrashReport(Patch38Counter, Patch38Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The member object the game is about to call, loaded into ECX.
+uint32_t __attribute__((stdcall)) Patch39Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch39Counter, Patch39Record, s, s.ecx);
+}
+
+uint32_t __attribute__((stdcall)) Patch40Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch40Counter, Patch40Record, s, s.ebx);
+}
+
+uint32_t __attribute__((stdcall)) Patch41Check(RegisterSnapshot s) {
+    return CheckReadable(Patch41Counter, Patch41Record, s, s.ebx);
+}
+
+// The object the game function was handed, loaded into EDI.
+uint32_t __attribute__((stdcall)) Patch42Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch42Counter, Patch42Record, s, s.edi, InvalidObject);
+}
+
+uint32_t __attribute__((stdcall)) Patch43Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch43Counter, Patch43Record, s, s.edi, InvalidObject);
+}
+
+// Reports a null EAX with the object in ECX; the stub makes its own test.
+uint32_t __attribute__((stdcall)) Patch44Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    uint32_t vtable;
+    SafeRead32(s.ecx, &vtable);
+    CrashReport(Patch44Counter, Patch44Record, s,
+                "NULL-pointer reference (this: 0x%08x, vtbl: 0x%08x)!", s.ecx, vtable);
     return 1;
 }
 }

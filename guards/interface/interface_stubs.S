@@ -126,3 +126,71 @@ guard_stub 38
     exit_resume 38
 .Lfaulty38:
     exit_skip 38
+
+// patch 39, sub_5E0E60: calls slot +0x368 of the member object at ECX+0x58
+// with the outer object as its one argument, which the method removes.
+guard_stub 39
+    mov   eax, ecx
+    mov   ecx, [eax + 0x58]
+    call_check Patch39Check, .Lfaulty39
+    mov   edx, [ecx]
+    push  eax
+    mov   eax, [edx + 0x368]
+    call  eax
+    exit_resume 39
+.Lfaulty39:                              // no member: as if the call answered 0
+    xor   eax, eax
+    exit_skip 39
+
+// patch 40, sub_5E6680: the dword at EBX+0x28, halved.
+guard_stub 40
+    call_check Patch40Check, .Lfaulty40
+    mov   eax, [ebx + 0x28]
+    shr   eax, 1
+    exit_resume 40
+.Lfaulty40:
+    xor   eax, eax
+    exit_skip 40
+
+// patch 41, sub_5E8ED0: the pointer at EBX; zero leaves for 0x5E8FCF.
+guard_stub 41
+    call_check Patch41Check, .Lfaulty41
+    mov   esi, [ebx]
+    test  esi, esi
+    exit_if z, 0x5E8FCF
+    exit_resume 41
+.Lfaulty41:
+    exit_skip 41
+
+// patch 42, Actor::EquipItem: takes the object passed at ESP+0x30, clears the
+// local byte at ESP+0x17 and compares the object's byte at +4 with 0x22 for
+// the branch behind the resume address.
+guard_stub 42
+    mov   esi, ecx
+    mov   edi, [esp + 0x30]
+    mov   byte ptr [esp + 0x17], 0
+    call_check Patch42Check, .Lfaulty42
+    cmp   byte ptr [edi + 0x04], 0x22
+    exit_resume 42
+.Lfaulty42:
+    exit_skip 42
+
+// patch 43, Actor::Unk_45: loads ECX and the object in EDI from the stack; the
+// game uses that object behind the resume address.
+guard_stub 43
+    mov   ecx, [esp + 0x1C]
+    mov   edi, [esp + 0x14]
+    call_check Patch43Check, .Lfaulty43
+    exit_resume 43
+.Lfaulty43:
+    exit_skip 43
+
+// patch 44, sub_640900: bit 0 of the byte at EAX+0x70 clear leaves for
+// 0x640FE1, and so does a null EAX, which the check reports.
+guard_stub 44
+    call_check Patch44Check
+    test  eax, eax
+    exit_if z, 0x640FE1
+    test  byte ptr [eax + 0x70], 1
+    exit_if z, 0x640FE1
+    exit_resume 44

@@ -105,6 +105,62 @@
     exit_at 0x5DBE68
     trap_at 0x5DC2F8
 
+// sub_5E0E60 (patch 39): calls slot +0x368 of the member object at ECX+0x58.
+    at 0x5E0E60
+    mov   eax, ecx
+    mov   ecx, [eax + 0x58]
+    crash_at 0x5E0E65
+    mov   edx, [ecx]
+    push  eax
+    mov   eax, [edx + 0x368]
+    call  eax
+    exit_at 0x5E0E70
+
+// sub_5E6680 (patch 40): the dword at EBX+0x28, halved.
+    at 0x5E66B7
+    crash_at 0x5E66B7
+    mov   eax, [ebx + 0x28]
+    shr   eax, 1
+    exit_at 0x5E66BC
+
+// sub_5E8ED0 (patch 41): the pointer at EBX; zero leaves.
+    at 0x5E8F95
+    crash_at 0x5E8F95
+    mov   esi, [ebx]
+    test  esi, esi
+    jz    1f
+    exit_at 0x5E8F9B
+    at 0x5E8FCF
+1:  int3
+
+// Actor::EquipItem (patch 42): the object passed at ESP+0x30, its byte at +4
+// compared with 0x22, and a local byte cleared.
+    at 0x5FAEC7
+    mov   esi, ecx
+    mov   edi, [esp + 0x30]
+    crash_at 0x5FAECD
+    cmp   byte ptr [edi + 0x04], 0x22
+    mov   byte ptr [esp + 0x17], 0
+    exit_at 0x5FAED6
+    trap_at 0x5FAF78
+
+// Actor::Unk_45 (patch 43): two stack loads; the object in EDI is used behind
+// the resume address.
+    at 0x5FBF97
+    mov   ecx, [esp + 0x1C]
+    mov   edi, [esp + 0x14]
+    exit_at 0x5FBF9F
+    trap_at 0x5FC07F
+
+// sub_640900 (patch 44): bit 0 of the byte at EAX+0x70 clear leaves.
+    at 0x640FC4
+    crash_at 0x640FC4
+    test  byte ptr [eax + 0x70], 1
+    jz    1f
+    exit_at 0x640FCA
+    at 0x640FE1
+1:  int3
+
 #elif MODEL_PART == MODEL_VTABLES
 
 // The vtable of every modelled object: a distinct word in each slot, but for
