@@ -115,4 +115,43 @@ uint32_t __attribute__((stdcall)) Patch44Check(RegisterSnapshot s) {
                 "NULL-pointer reference (this: 0x%08x, vtbl: 0x%08x)!", s.ecx, vtable);
     return 1;
 }
+
+// The member object loaded from EDI+0x34.
+uint32_t __attribute__((stdcall)) Patch45Check(RegisterSnapshot s) {
+    return CheckReadable(Patch45Counter, Patch45Record, s, s.ecx);
+}
+
+// The pointer loaded from EDI+0x34; EDI lies 0x58 bytes into the world
+// object the report names.
+uint32_t __attribute__((stdcall)) Patch46Check(RegisterSnapshot s) {
+    if (s.ecx != 0) return 0;
+    const FormIds ids = ObjectFormIds(s.edi - 0x58);
+    CrashReport(Patch46Counter, Patch46Record, s,
+                "NULL-pointer reference (refId: 0x%08x, base refId: 0x%08x)!", ids.refId,
+                ids.baseRefId);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch47Check(RegisterSnapshot s) {
+    return CheckReadable(Patch47Counter, Patch47Record, s, s.edx + s.ecx * 4);
+}
+
+// A null object in EAX, reported with the package of the process in ESI.
+uint32_t __attribute__((stdcall)) Patch48Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    uint32_t package;
+    SafeRead32(s.esi + 0x08, &package);
+    CrashReport(Patch48Counter, Patch48Record, s, "NULL-pointer reference (package: 0x%08x)!",
+                package);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch49Check(RegisterSnapshot s) {
+    return CheckReadable(Patch49Counter, Patch49Record, s, s.edi);
+}
+
+// The node the list walk has reached.
+uint32_t __attribute__((stdcall)) Patch50Check(RegisterSnapshot s) {
+    return CheckReadable(Patch50Counter, Patch50Record, s, s.eax);
+}
 }

@@ -19,12 +19,12 @@ const PatchRecord Patch41Record = {0x1E8F95, "sub_5E8ED0", 0x5E8F95, 0x5E8F9B, 0
 const PatchRecord Patch42Record = {0x1FAECD, "Actor::EquipItem", 0x5FAEC7, 0x5FAED6, 0x5FAF78, Patch42Stub, 0};
 const PatchRecord Patch43Record = {0x1FBFC1, "Actor::Unk_45", 0x5FBF97, 0x5FBF9F, 0x5FC07F, Patch43Stub, 0};
 const PatchRecord Patch44Record = {0x240FC4, "sub_640900", 0x640FC4, 0x640FCA, 0, Patch44Stub, 0};
-const PatchRecord Patch45Record = {0x2451CE, "LowProcess::Unk_105", 0x6451CB, 0x6451D3, 0x64526E, nullptr, 0};
-const PatchRecord Patch46Record = {0x24548B, "LowProcess::Unk_106", 0x645484, 0x64548B, 0x645349, nullptr, 0};
-const PatchRecord Patch47Record = {0x24956E, "LowProcess::Unk_06", 0x64956E, 0x649574, 0x649536, nullptr, 0};
-const PatchRecord Patch48Record = {0x24DFB6, "MiddleHighProcess::Unk_156", 0x64DFB6, 0x64DFC0, 0x64DFF0, nullptr, 0};
-const PatchRecord Patch49Record = {0x25A27D, "sub_65A050", 0x65A27D, 0x65A289, 0x65A2AE, nullptr, 0};
-const PatchRecord Patch50Record = {0x25C640, "sub_65C620", 0x65C640, 0x65C649, 0, nullptr, 0};
+const PatchRecord Patch45Record = {0x2451CE, "LowProcess::Unk_105", 0x6451CB, 0x6451D3, 0x64526E, Patch45Stub, 0};
+const PatchRecord Patch46Record = {0x24548B, "LowProcess::Unk_106", 0x645484, 0x64548B, 0x645349, Patch46Stub, 0};
+const PatchRecord Patch47Record = {0x24956E, "LowProcess::Unk_06", 0x64956E, 0x649574, 0x649536, Patch47Stub, 0};
+const PatchRecord Patch48Record = {0x24DFB6, "MiddleHighProcess::Unk_156", 0x64DFB6, 0x64DFC0, 0x64DFF0, Patch48Stub, 0};
+const PatchRecord Patch49Record = {0x25A27D, "sub_65A050", 0x65A27D, 0x65A289, 0x65A2AE, Patch49Stub, 0};
+const PatchRecord Patch50Record = {0x25C640, "sub_65C620", 0x65C640, 0x65C649, 0, Patch50Stub, 0};
 
 PatchCounter Patch30Counter, Patch31Counter, Patch32Counter, Patch33Counter, Patch34Counter, Patch35Counter, Patch36Counter, Patch37Counter,
     Patch38Counter, Patch39Counter, Patch40Counter, Patch41Counter, Patch42Counter, Patch43Counter, Patch44Counter, Patch45Counter,

@@ -194,3 +194,75 @@ guard_stub 44
     test  byte ptr [eax + 0x70], 1
     exit_if z, 0x640FE1
     exit_resume 44
+
+// patch 45, LowProcess::Unk_105: loads slot +0x18 of the vtable of the member
+// object at EDI+0x34.
+guard_stub 45
+    mov   ecx, [edi + 0x34]
+    call_check Patch45Check, .Lfaulty45
+    mov   edx, [ecx]
+    mov   eax, [edx + 0x18]
+    exit_resume 45
+.Lfaulty45:
+    exit_skip 45
+
+// patch 46, LowProcess::Unk_106: loads the pointer at EDI+0x34, which the game
+// uses behind the resume address, and the float at ESP+0x20.
+guard_stub 46
+    mov   ecx, [edi + 0x34]
+    call_check Patch46Check, .Lfaulty46
+    fld   dword ptr [esp + 0x20]
+    exit_resume 46
+.Lfaulty46:                              // nothing is loaded onto the x87 stack
+    exit_skip 46
+
+// patch 47, LowProcess::Unk_06: an entry of the table at EDX other than 0x2C
+// sends the game back to 0x649536, the skip address; so does an unreadable one.
+guard_stub 47
+    call_check Patch47Check, .Lskip47
+    cmp   dword ptr [edx + ecx * 4], 0x2C
+    jne   .Lskip47
+    exit_resume 47
+.Lskip47:
+    exit_skip 47
+
+// patch 48, MiddleHighProcess::Unk_156: loads slot +0x198 of the vtable of the
+// object in EAX, with ECX = the object.
+guard_stub 48
+    call_check Patch48Check, .Lfaulty48
+    mov   edx, [eax]
+    mov   ecx, eax
+    mov   eax, [edx + 0x198]
+    exit_resume 48
+.Lfaulty48:
+    exit_skip 48
+
+// patch 49, sub_65A050: loads slot +0x2B0 of the vtable of the object in EDI,
+// with ECX = the object and ESI = EAX.
+guard_stub 49
+    call_check Patch49Check, .Lfaulty49
+    mov   edx, [edi]
+    mov   esi, eax
+    mov   eax, [edx + 0x2B0]
+    mov   ecx, edi
+    exit_resume 49
+.Lfaulty49:
+    exit_skip 49
+
+// patch 50, sub_65C620: one step of a list walk (node +0x00 value, +0x04
+// next); a node whose value is EDI leaves for 0x65C652.
+guard_stub 50
+    call_check Patch50Check, .Lfaulty50
+    cmp   [eax], edi
+    exit_if e, 0x65C652
+    mov   edx, eax
+    mov   eax, [eax + 0x04]
+    exit_resume 50
+.Lfaulty50:                              // the walk ends; the list too, where EDX
+    probe_write edx, 0x04, .Lkept50      // is the node that links to the bad one
+    cmp   [edx + 0x04], eax
+    jne   .Lkept50
+    mov   dword ptr [edx + 0x04], 0      // ZF set: the link was cut
+.Lkept50:
+    mov   eax, 0
+    exit_resume 50

@@ -161,6 +161,67 @@
     at 0x640FE1
 1:  int3
 
+// LowProcess::Unk_105 (patch 45): slot +0x18 of the vtable of the member
+// object at EDI+0x34.
+    at 0x6451CB
+    mov   ecx, [edi + 0x34]
+    crash_at 0x6451CE
+    mov   edx, [ecx]
+    mov   eax, [edx + 0x18]
+    exit_at 0x6451D3
+    trap_at 0x64526E
+
+// LowProcess::Unk_106 (patch 46): the pointer at EDI+0x34, used behind the
+// resume address, and a float onto the x87 stack. Its skip address lies
+// before the site.
+    trap_at 0x645349
+    at 0x645484
+    mov   ecx, [edi + 0x34]
+    fld   dword ptr [esp + 0x20]
+    exit_at 0x64548B
+
+// LowProcess::Unk_06 (patch 47): an entry of the table at EDX other than 0x2C
+// goes back to 0x649536.
+    at 0x649536
+1:  int3
+    at 0x64956E
+    crash_at 0x64956E
+    cmp   dword ptr [edx + ecx * 4], 0x2C
+    jnz   1b
+    exit_at 0x649574
+
+// MiddleHighProcess::Unk_156 (patch 48): slot +0x198 of the vtable of the
+// object in EAX.
+    at 0x64DFB6
+    crash_at 0x64DFB6
+    mov   edx, [eax]
+    mov   ecx, eax
+    mov   eax, [edx + 0x198]
+    exit_at 0x64DFC0
+    trap_at 0x64DFF0
+
+// sub_65A050 (patch 49): slot +0x2B0 of the vtable of the object in EDI.
+    at 0x65A27D
+    crash_at 0x65A27D
+    mov   edx, [edi]
+    mov   esi, eax
+    mov   eax, [edx + 0x2B0]
+    mov   ecx, edi
+    exit_at 0x65A289
+    trap_at 0x65A2AE
+
+// sub_65C620 (patch 50): one step of a list walk; a node whose value is EDI
+// leaves.
+    at 0x65C640
+    crash_at 0x65C640
+    cmp   [eax], edi
+    jz    1f
+    mov   edx, eax
+    mov   eax, [eax + 0x04]
+    exit_at 0x65C649
+    at 0x65C652
+1:  int3
+
 #elif MODEL_PART == MODEL_VTABLES
 
 // The vtable of every modelled object: a distinct word in each slot, but for
