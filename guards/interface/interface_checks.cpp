@@ -2,3 +2,156 @@
 #include "guards/interface/interface_patches.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
+
+namespace {
+
+// The four bytes at `address` must be readable.
+uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       uint32_t address) {
+    if (!Unreadable(address)) return 0;
+    CrashReport(counter, record, s, "Link to 0x%08x is faulty!", address);
+    return 1;
+}
+
+// The object's first word must point at one of the game's vtables.
+uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
+                         const RegisterSnapshot& s, uint32_t object, const char* message) {
+    uint32_t vtable;
+    if (HasGameVtable(object, &vtable)) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                      uint32_t pointer) {
+    if (pointer != 0) return 0;
+    CrashReport(counter, record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+const char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
+const char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
+
+}  // namespace
+
+extern "C" {
+
+uint32_t __attribute__((stdcall)) Patch30Check(RegisterSnapshot s) {
+    return CheckReadable(Patch30Counter, Patch30Record, s, s.ecx + 0x48);
+}
+
+// The cell the game is about to load, as the stub computed its index.
+uint32_t __attribute__((stdcall)) Patch31Check(RegisterSnapshot s) {
+    return CheckReadable(Patch31Counter, Patch31Record, s, s.edi + s.edx * 4 + 4);
+}
+
+// The object in ECX holds at +0x10 the object whose field +0x130 the game
+// reads; an object that cannot even give that link is reported by its own
+// field.
+uint32_t __attribute__((stdcall)) Patch32Check(RegisterSnapshot s) {
+    uint32_t second;
+    if (!SafeRead32(s.ecx + 0x10, &second)) {
+        CrashReport(Patch32Counter, Patch32Record, s, "Link to 0x%08x is faulty!", s.ecx + 0x10);
+        return 1;
+    }
+    return CheckReadable(Patch32Counter, Patch32Record, s, second + 0x130);
+}
+
+uint32_t __attribute__((stdcall)) Patch33Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch33Counter, Patch33Record, s, s.ecx, InvalidThis);
+}
+
+uint32_t __attribute__((stdcall)) Patch34Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch34Counter, Patch34Record, s, s.ecx, InvalidThis);
+}
+
+uint32_t __attribute__((stdcall)) Patch35Check(RegisterSnapshot s) {
+    return CheckReadable(Patch35Counter, Patch35Record, s, s.edi);
+}
+
+uint32_t __attribute__((stdcall)) Patch36Check(RegisterSnapshot s) {
+    return CheckReadable(Patch36Counter, Patch36Record, s, s.ecx);
+}
+
+uint32_t __attribute__((stdcall)) Patch37Check(RegisterSnapshot s) {
+    return CheckReadable(Patch37Counter, Patch37Record, s, s.ecx);
+}
+
+// The object embedded at EAX+0x24, whose vtable the game loads.
+uint32_t __attribute__((stdcall)) Patch38Check(RegisterSnapshot s) {
+    if (!Unreadable(s.eax + 0x24)) return 0;
+    CrashReport(Patch38Counter, Patch38Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The member object the game is about to call, loaded into ECX.
+uint32_t __attribute__((stdcall)) Patch39Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch39Counter, Patch39Record, s, s.ecx);
+}
+
+uint32_t __attribute__((stdcall)) Patch40Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch40Counter, Patch40Record, s, s.ebx);
+}
+
+uint32_t __attribute__((stdcall)) Patch41Check(RegisterSnapshot s) {
+    return CheckReadable(Patch41Counter, Patch41Record, s, s.ebx);
+}
+
+// The object the game function was handed, loaded into EDI.
+uint32_t __attribute__((stdcall)) Patch42Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch42Counter, Patch42Record, s, s.edi, InvalidObject);
+}
+
+uint32_t __attribute__((stdcall)) Patch43Check(RegisterSnapshot s) {
+    return CheckGameObject(Patch43Counter, Patch43Record, s, s.edi, InvalidObject);
+}
+
+// Reports a null EAX with the object in ECX; the stub makes its own test.
+uint32_t __attribute__((stdcall)) Patch44Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    uint32_t vtable;
+    SafeRead32(s.ecx, &vtable);
+    CrashReport(Patch44Counter, Patch44Record, s,
+                "NULL-pointer reference (this: 0x%08x, vtbl: 0x%08x)!", s.ecx, vtable);
+    return 1;
+}
+
+// The member object loaded from EDI+0x34.
+uint32_t __attribute__((stdcall)) Patch45Check(RegisterSnapshot s) {
+    return CheckReadable(Patch45Counter, Patch45Record, s, s.ecx);
+}
+
+// The pointer loaded from EDI+0x34; EDI lies 0x58 bytes into the world
+// object the report names.
+uint32_t __attribute__((stdcall)) Patch46Check(RegisterSnapshot s) {
+    if (s.ecx != 0) return 0;
+    const FormIds ids = ObjectFormIds(s.edi - 0x58);
+    CrashReport(Patch46Counter, Patch46Record, s,
+                "NULL-pointer reference (refId: 0x%08x, base refId: 0x%08x)!", ids.refId,
+                ids.baseRefId);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch47Check(RegisterSnapshot s) {
+    return CheckReadable(Patch47Counter, Patch47Record, s, s.edx + s.ecx * 4);
+}
+
+// A null object in EAX, reported with the package of the process in ESI.
+uint32_t __attribute__((stdcall)) Patch48Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    uint32_t package;
+    SafeRead32(s.esi + 0x08, &package);
+    CrashReport(Patch48Counter, Patch48Record, s, "NULL-pointer reference (package: 0x%08x)!",
+                package);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch49Check(RegisterSnapshot s) {
+    return CheckReadable(Patch49Counter, Patch49Record, s, s.edi);
+}
+
+// The node the list walk has reached.
+uint32_t __attribute__((stdcall)) Patch50Check(RegisterSnapshot s) {
+    return CheckReadable(Patch50Counter, Patch50Record, s, s.eax);
+}
+}

@@ -4,6 +4,27 @@
 #include "patch/patch_record.h"
 
 extern "C" {
+void Patch30Stub();
+void Patch31Stub();
+void Patch32Stub();
+void Patch33Stub();
+void Patch34Stub();
+void Patch35Stub();
+void Patch36Stub();
+void Patch37Stub();
+void Patch38Stub();
+void Patch39Stub();
+void Patch40Stub();
+void Patch41Stub();
+void Patch42Stub();
+void Patch43Stub();
+void Patch44Stub();
+void Patch45Stub();
+void Patch46Stub();
+void Patch47Stub();
+void Patch48Stub();
+void Patch49Stub();
+void Patch50Stub();
 extern const PatchRecord Patch30Record;
 extern const PatchRecord Patch31Record;
 extern const PatchRecord Patch32Record;

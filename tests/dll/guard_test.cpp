@@ -57,7 +57,8 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
             << where << ": stack at site esp" << std::showpos << word.offset;
     }
     if (c.flags != AnyFlags) {
-        EXPECT_EQ(Hex(exit.cpu.eflags & StatusFlags), Hex(c.flags)) << where << ": status flags";
+        EXPECT_EQ(Hex(exit.cpu.eflags & c.flagsTested), Hex(c.flags))
+            << where << ": status flags " << Hex(c.flagsTested);
     }
     const X87Expected x87 = ExpectedX87(c);
     EXPECT_EQ(exit.x87.depth, x87.depth) << where << ": x87 registers in use";

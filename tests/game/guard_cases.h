@@ -66,7 +66,7 @@ struct GuardCase {
 
     // The results the Part states.
     uint32_t exit = 0;                // where the game goes on
-    RegisterValue registers[6] = {};  // every register left unlike the site's
+    RegisterValue registers[7] = {};  // every register left unlike the site's
     int32_t espMoved = 0;
     StackWord stackAfter[8] = {};  // stack words after the run
     StackSpan reserved = {};
@@ -74,6 +74,7 @@ struct GuardCase {
     X87Expected x87After = {};
     Word after[8] = {};                    // game data after the run
     const char* reports[MaxReports] = {};  // the reports' messages, in order
+    uint32_t flagsTested = StatusFlags;    // the status flags that `flags` states
 };
 
 const GuardedSite* FindGuardedSite(int patch);

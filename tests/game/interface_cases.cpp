@@ -1,5 +1,455 @@
 // Cases for the guards of the game's menus, actors and AI processes, patches 30 to 50.
 #include "tests/game/interface_cases.h"
 
-std::span<const GuardedSite> InterfaceSites() { return {}; }
-std::span<const GuardCase> InterfaceCases() { return {}; }
+namespace {
+
+// Game objects and the data they lead to.
+constexpr uint32_t Object = WritablePage + 0x100;  // the object at the site
+constexpr uint32_t Member = WritablePage + 0x200;  // an object it holds or hands on
+constexpr uint32_t Process = WritablePage + 0x300;
+constexpr uint32_t Node1 = WritablePage + 0x400;  // list nodes
+constexpr uint32_t Node2 = WritablePage + 0x410;
+constexpr uint32_t Node3 = WritablePage + 0x420;
+constexpr uint32_t Entry1 = WritablePage + 0x500;  // list entries, keyed at +0x18
+constexpr uint32_t Entry2 = WritablePage + 0x540;
+constexpr uint32_t Entry3 = WritablePage + 0x580;
+constexpr uint32_t World = WritablePage + 0x800;  // a world object: +0x0C id, +0x1C base object
+constexpr uint32_t BaseObject = WritablePage + 0x900;
+constexpr uint32_t Table = WritablePage + 0xC00;
+constexpr uint32_t CellRecord = WritablePage + 0x1000;
+constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
+constexpr uint32_t NoAccess = NoAccessPage + 0x100;
+constexpr uint32_t Unmapped = UnmappedPage + 0x100;
+constexpr uint32_t BelowPages = WritablePage - 0x04;  // the last word before the pages: unmapped
+
+// The game model's vtables: the modelled objects' own, and the two bounds of
+// the game's vtables. A slot holds its own address plus 0x50000000, but for
+// the two methods of the modelled objects.
+constexpr uint32_t GameVtable = 0xA50000;
+constexpr uint32_t FirstVtable = 0xA2FC50;
+constexpr uint32_t LastVtable = 0xAA3F14;
+constexpr uint32_t SlotWord(uint32_t vtable, uint32_t offset) {
+    return vtable + offset + 0x50000000;
+}
+constexpr uint32_t TileMethod = 0xBE2000;  // slot +0x34
+
+// The game global that sub_540850 tests, and the model's call log: count,
+// then the first call's `this` and argument.
+constexpr uint32_t MenuGlobal = 0xB43070;
+constexpr uint32_t Calls = 0xBFF000;
+constexpr uint32_t CallThis = 0xBFF010;
+constexpr uint32_t CallArgument = 0xBFF014;
+
+// Status flags.
+constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80;
+
+const GuardedSite sites[] = {
+    {30, "sub_51FE90", 0x51FE90, 0x11FE90, true},
+    {31, "sub_52D2C0", 0x52D437, 0x12D448, false},
+    {32, "sub_540850", 0x540850, 0x140869, true},
+    {33, "sub_589640", 0x589641, 0x189645, false},
+    {34, "sub_58B220", 0x58B244, 0x18B246, true},
+    {35, "sub_58FBA0", 0x58FBA6, 0x18FBA6, true},
+    {36, "TileMenu::Unk_06", 0x591B46, 0x191B46, true},
+    {37, "HUDMainMenu:Unk_0B", 0x5A7BDF, 0x1A7BDF, false},
+    {38, "StatsMenu::HandleMouseover", 0x5DBE60, 0x1DBE63, false},
+    {39, "sub_5E0E60", 0x5E0E60, 0x1E0E65, true},
+    {40, "sub_5E6680", 0x5E66B7, 0x1E66B7, true},
+    {41, "sub_5E8ED0", 0x5E8F95, 0x1E8F95, true},
+    {42, "Actor::EquipItem", 0x5FAEC7, 0x1FAECD, true},
+    {43, "Actor::Unk_45", 0x5FBF97, 0x1FBFC1, false},
+    {44, "sub_640900", 0x640FC4, 0x240FC4, true},
+    {45, "LowProcess::Unk_105", 0x6451CB, 0x2451CE, false},
+    {46, "LowProcess::Unk_106", 0x645484, 0x24548B, false},
+    {47, "LowProcess::Unk_06", 0x64956E, 0x24956E, true},
+    {48, "MiddleHighProcess::Unk_156", 0x64DFB6, 0x24DFB6, false},
+    {49, "sub_65A050", 0x65A27D, 0x25A27D, false},
+    {50, "sub_65C620", 0x65C640, 0x25C640, true},
+};
+
+// clang-format off
+// Registers at each site:    eax     ebx         ecx     edx    esi      edi          esp  ebp  flags
+// The object at hand in ECX (patches 30, 32, 33, 36, 37, 39).
+constexpr CpuState inEcx    = {0xA0,   0xB0,       Object, 0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// patch 31: EAX and ESI index the record at ESP+0x3C.
+constexpr CpuState cell     = {2,      0xB0,       0xC0,   0xD0,  1,       0xD1,        0, 0xBB, 0};
+// patch 34: the object with the list in ECX; only BL of EBX is the game's.
+constexpr CpuState search   = {0xA0,   0x12345678, Object, 0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// The object at hand in EDI (patches 35, 45, 49).
+constexpr CpuState inEdi    = {0xA0,   0xB0,       0xC0,   0xD0,  0x51,    Object,      0, 0xBB, 0};
+// The object at hand in EAX (patch 38).
+constexpr CpuState inEax    = {Object, 0xB0,       0xC0,   0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// The object at hand in EBX (patches 40, 41).
+constexpr CpuState inEbx    = {0xA0,   Object,     0xC0,   0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// The object at hand on the stack (patches 42, 43).
+constexpr CpuState onStack  = {0xA0,   0xB0,       0xC0,   0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// patch 44: the object with the flag byte in EAX, the one reported in ECX.
+constexpr CpuState flagged  = {Object, 0xB0,       Member, 0xD0,  0x51,    0xD1,        0, 0xBB, 0};
+// patch 46: EDI 0x58 bytes into the world object.
+constexpr CpuState inWorld  = {0xA0,   0xB0,       0xC0,   0xD0,  0x51,    World + 0x58, 0, 0xBB, 0};
+// patch 47: entry 3 of the table in EDX.
+constexpr CpuState entry3   = {0xA0,   0xB0,       3,      Table, 0x51,    0xD1,        0, 0xBB, 0};
+// patch 48: the object in EAX; ESI is the process holding the package.
+constexpr CpuState packaged = {Object, 0xB0,       0xC0,   0xD0,  Process, 0xD1,        0, 0xBB, 0};
+// patch 50: the walk at the node in EAX, after the node in EDX, seeking EDI.
+constexpr CpuState walk     = {Node1,  0xB0,       0xC0,   Node3, 0x51,    0x77,        0, 0xBB, 0};
+
+CpuState With(CpuState cpu, Register name, uint32_t value) {
+    RegisterIn(cpu, name) = value;
+    return cpu;
+}
+
+const float Loaded = 1.75f;  // the float patch 46 loads: 0x3FE00000
+
+const GuardCase cases[] = {
+    // The byte is loaded alone: the bytes around it are set.
+    {.patch = 30, .name = "bit 3 set", .cpu = inEcx, .data = {{Object + 0x48, 0xFFFFFF08}},
+     .exit = 0x51FE99, .registers = {{Eax, 1}}},
+    {.patch = 30, .name = "bit 3 clear, the others set", .cpu = inEcx, .data = {{Object + 0x48, 0x080808F7}},
+     .exit = 0x51FE99, .registers = {{Eax, 0}}},
+    {.patch = 30, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess), .corrupt = true, .gameFault = 0x51FE90,
+     .exit = 0x51FE99, .registers = {{Eax, 0}}, .flags = ZF,
+     .reports = {"Link to 0x30020148 is faulty!"}, .flagsTested = ZF | CF},
+    {.patch = 30, .name = "null object", .cpu = With(inEcx, Ecx, 0), .corrupt = true, .gameFault = 0x51FE90,
+     .exit = 0x51FE99, .registers = {{Eax, 0}}, .flags = ZF,
+     .reports = {"Link to 0x00000048 is faulty!"}, .flagsTested = ZF | CF},
+
+    // EAX = 2, ESI = 1: cell +0x22C + 120 + 12; ECX = 9, ESI = 11, EDX = 171.
+    {.patch = 31, .name = "16-bit cell", .cpu = cell, .data = {{CellRecord + 0x2B0, 0x7777F00D}},
+     .stack = {{0x3C, CellRecord}},
+     .exit = 0x52D44D, .registers = {{Edi, CellRecord}, {Ecx, 0xF00D}, {Esi, 0x0B}, {Edx, 0xAB}}},
+    {.patch = 31, .name = "unreadable record", .cpu = cell, .stack = {{0x3C, NoAccess}},
+     .corrupt = true, .gameFault = 0x52D448,
+     .exit = 0x52D44D, .registers = {{Edi, NoAccess}, {Ecx, 0}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF,
+     .reports = {"Link to 0x300203b0 is faulty!"}, .flagsTested = ZF | CF},
+    // EAX = 0x40, ESI = 0: cell +0x112C, past the end of the record's page.
+    {.patch = 31, .name = "cell past the record's page", .cpu = With(With(cell, Eax, 0x40), Esi, 0),
+     .stack = {{0x3C, ReadOnlyPage}}, .corrupt = true, .gameFault = 0x52D448,
+     .exit = 0x52D44D, .registers = {{Edi, ReadOnlyPage}, {Ecx, 0}, {Esi, 0x140}, {Edx, 0x44A}}, .flags = ZF,
+     .reports = {"Link to 0x3001112c is faulty!"}, .flagsTested = ZF | CF},
+
+    // The prologue reserves 0x60 bytes and saves EDI below them, on every path.
+    {.patch = 32, .name = "global set", .cpu = inEcx, .data = {{Object + 0x10, Member}, {MenuGlobal, 1}},
+     .exit = 0x540863, .registers = {{Edi, Object}}, .espMoved = -0x64,
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}},
+    {.patch = 32, .name = "global zero", .cpu = inEcx, .data = {{Object + 0x10, Member}, {MenuGlobal, 0}},
+     .exit = 0x540E7D, .registers = {{Edi, Object}}, .espMoved = -0x64,
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}},
+    {.patch = 32, .name = "unreadable second object", .cpu = inEcx,
+     .data = {{Object + 0x10, NoAccess}, {MenuGlobal, 1}}, .corrupt = true,
+     .exit = 0x540E7D, .registers = {{Edi, Object}}, .espMoved = -0x64,
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60},
+     .reports = {"Link to 0x30020230 is faulty!"}},
+    // The check comes first: the link is reported though the global would leave anyway.
+    {.patch = 32, .name = "unreadable second object, global zero", .cpu = inEcx,
+     .data = {{Object + 0x10, NoAccess}, {MenuGlobal, 0}}, .corrupt = true,
+     .exit = 0x540E7D, .registers = {{Edi, Object}}, .espMoved = -0x64,
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60},
+     .reports = {"Link to 0x30020230 is faulty!"}},
+    {.patch = 32, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
+     .data = {{MenuGlobal, 1}}, .corrupt = true,
+     .exit = 0x540E7D, .registers = {{Edi, NoAccess}}, .espMoved = -0x64,
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60},
+     .reports = {"Link to 0x30020110 is faulty!"}},
+
+    {.patch = 33, .name = "game vtable", .cpu = inEcx, .data = {{Object, GameVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x04)}}},
+    {.patch = 33, .name = "first game vtable", .cpu = inEcx, .data = {{Object, FirstVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, FirstVtable}, {Edx, 0x50A2FC54}}},
+    {.patch = 33, .name = "last game vtable", .cpu = inEcx, .data = {{Object, LastVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, LastVtable}, {Edx, 0x50AA3F18}}},
+    {.patch = 33, .name = "vtable just below the game's", .cpu = inEcx, .data = {{Object, 0xA2FC4F}},
+     .corrupt = true, .exit = 0x58967D, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x00a2fc4f)!"}, .flagsTested = ZF},
+    {.patch = 33, .name = "vtable just above the game's", .cpu = inEcx, .data = {{Object, 0xAA3F15}},
+     .corrupt = true, .exit = 0x58967D, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x00aa3f15)!"}, .flagsTested = ZF},
+    {.patch = 33, .name = "unmapped vtable", .cpu = inEcx, .data = {{Object, Unmapped}},
+     .corrupt = true, .gameFault = 0x589645, .exit = 0x58967D,
+     .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x30030100)!"}},
+    {.patch = 33, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x589643, .exit = 0x58967D,
+     .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+
+    // The object's list at +0x18; nodes: +0 next, +8 entry. The key sought at ESP+0x24.
+    {.patch = 34, .name = "empty list", .cpu = search, .data = {{Object, GameVtable}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+    {.patch = 34, .name = "list runs out", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node1 + 8, Entry1},
+              {Node2 + 8, Entry2}, {Entry1 + 0x18, 0x10}, {Entry2 + 0x18, 0x20}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x20}, {Ebx, 0x12345600}}},
+    {.patch = 34, .name = "list ends on an empty entry", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node1 + 8, Entry1},
+              {Entry1 + 0x18, 0x10}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, 0}, {Edx, 0x10}, {Ebx, 0x12345600}}},
+    {.patch = 34, .name = "key found past an empty entry", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2, Node3},
+              {Node2 + 8, Entry2}, {Node3 + 8, Entry3}, {Entry2 + 0x18, 0x30}, {Entry3 + 0x18, 0x40}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x30}, {Ebx, 0x12345600}}},
+    // The search stops before the node that holds the key.
+    {.patch = 34, .name = "first greater key stops the search", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2, Node3},
+              {Node1 + 8, Entry1}, {Node2 + 8, Entry2}, {Node3 + 8, Entry3},
+              {Entry1 + 0x18, 0x10}, {Entry2 + 0x18, 0x40}, {Entry3 + 0x18, 0x30}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x40}, {Ebx, 0x12345601}}},
+    // The key is 16 bits wide, zero-extended: 0x8000 lies above 0x100.
+    {.patch = 34, .name = "key 0x8000 is greater", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0xFFFF8000}},
+     .stack = {{0x24, 0x100}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x100}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x8000}, {Ebx, 0x12345601}}},
+    {.patch = 34, .name = "key 0xFFFF found", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0x1234FFFF}},
+     .stack = {{0x24, 0xFFFF}},
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFF}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0xFFFF}, {Ebx, 0x12345600}}},
+    // A key sought of -1 lies below every key, 0 included.
+    {.patch = 34, .name = "key sought 0xFFFFFFFF", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2 + 8, Entry2},
+              {Entry2 + 0x18, 0xABCD0000}},
+     .stack = {{0x24, 0xFFFFFFFF}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFFFFFF}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0}, {Ebx, 0x12345601}}},
+    {.patch = 34, .name = "first game vtable", .cpu = search, .data = {{Object, FirstVtable}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+    {.patch = 34, .name = "last game vtable", .cpu = search, .data = {{Object, LastVtable}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+    // A bad object leaves as a found key, nothing searched: only EBP is set.
+    {.patch = 34, .name = "vtable just below the game's", .cpu = search, .data = {{Object, 0xA2FC4F}},
+     .stack = {{0x24, 0x30}}, .corrupt = true,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x00a2fc4f)!"}, .flagsTested = ZF},
+    {.patch = 34, .name = "vtable just above the game's", .cpu = search, .data = {{Object, 0xAA3F15}},
+     .stack = {{0x24, 0x30}}, .corrupt = true,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x00aa3f15)!"}, .flagsTested = ZF},
+    {.patch = 34, .name = "unreadable object", .cpu = With(search, Ecx, NoAccess),
+     .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
+     .exit = 0x58B2D5, .registers = {{Ebp, NoAccess}},
+     .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+
+    // The byte at +5 alone decides: the bytes beside it are set, or clear.
+    {.patch = 35, .name = "byte clear", .cpu = inEdi, .data = {{Object + 4, 0xFFFF00FF}},
+     .stack = {{8, 0x88888888}}, .exit = 0x58FBB4, .stackAfter = {{8, Object}}},
+    {.patch = 35, .name = "byte set", .cpu = inEdi, .data = {{Object + 4, 0x00008000}},
+     .stack = {{8, 0x88888888}}, .exit = 0x58FD7D, .stackAfter = {{8, Object}}},
+    {.patch = 35, .name = "unreadable object", .cpu = With(inEdi, Edi, NoAccess),
+     .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
+     .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    // The four bytes at EDI are tested, not the byte the game reads.
+    {.patch = 35, .name = "unreadable object, byte at +5 readable", .cpu = With(inEdi, Edi, BelowPages),
+     .stack = {{8, 0x88888888}}, .corrupt = true,
+     .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
+     .reports = {"Link to 0x2ffffffc is faulty!"}, .flagsTested = ZF},
+
+    // The method answers 0x36363636 and the flags of its own compare.
+    {.patch = 36, .name = "virtual call", .cpu = inEcx, .data = {{Object, GameVtable}},
+     .exit = 0x591B4D, .registers = {{Eax, 0x36363636}, {Edx, TileMethod}}, .flags = CF | PF | AF | SF,
+     .after = {{Calls, 1}, {CallThis, Object}}},
+    {.patch = 36, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x591B46, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    {.patch = 36, .name = "null object", .cpu = With(inEcx, Ecx, 0),
+     .corrupt = true, .gameFault = 0x591B46, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
+     .reports = {"Link to 0x00000000 is faulty!"}, .flagsTested = ZF},
+
+    {.patch = 37, .name = "vtable slot", .cpu = inEcx, .data = {{Object, GameVtable}},
+     .exit = 0x5A7BE7, .registers = {{Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0xEC)}}},
+    {.patch = 37, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x5A7BDF, .exit = 0x5A7C59, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+
+    {.patch = 38, .name = "embedded object", .cpu = inEax, .data = {{Object + 0x24, GameVtable}},
+     .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+    // Only the embedded object is tested, wherever the outer one lies.
+    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x10),
+     .data = {{WritablePage + 0x14, GameVtable}},
+     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage + 0x14}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+    {.patch = 38, .name = "null object", .cpu = With(inEax, Eax, 0),
+     .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"NULL-pointer reference!"}, .flagsTested = ZF},
+    {.patch = 38, .name = "readable object, unreadable embedded one", .cpu = With(inEax, Eax, ReadOnlyPage + 0xFF0),
+     .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"NULL-pointer reference!"}, .flagsTested = ZF},
+
+    // The method gets the member as `this` and the outer object as its argument,
+    // removes it, and answers 0x39393939 with the flags of its own compare.
+    {.patch = 39, .name = "member's virtual call", .cpu = inEcx,
+     .data = {{Object + 0x58, Member}, {Member, GameVtable}},
+     .exit = 0x5E0E70, .registers = {{Eax, 0x39393939}, {Ecx, Member}, {Edx, GameVtable}},
+     .stackAfter = {{-4, Object}}, .flags = CF | PF | SF,
+     .after = {{Calls, 1}, {CallThis, Member}, {CallArgument, Object}}},
+    {.patch = 39, .name = "null member", .cpu = inEcx, .data = {{Object + 0x58, 0}},
+     .corrupt = true, .gameFault = 0x5E0E65,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF, .after = {{Calls, 0}},
+     .reports = {"NULL-pointer reference!"}, .flagsTested = ZF | CF},
+
+    // A logical shift: the top bit comes in clear, the low one goes to CF.
+    {.patch = 40, .name = "odd value halved", .cpu = inEbx, .data = {{Object + 0x28, 0x80000001}},
+     .exit = 0x5E66BC, .registers = {{Eax, 0x40000000}}, .flags = CF, .flagsTested = CF | ZF | SF},
+    {.patch = 40, .name = "one halved to zero", .cpu = inEbx, .data = {{Object + 0x28, 1}},
+     .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = CF | ZF, .flagsTested = CF | ZF | SF},
+    {.patch = 40, .name = "null object", .cpu = {0xA0, 0, 0xC0, 0xD0, 0x51, 0xD1, 0, 0xBB, CF},
+     .corrupt = true, .gameFault = 0x5E66B7,
+     .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = ZF,
+     .reports = {"NULL-pointer reference!"}, .flagsTested = ZF | CF},
+
+    {.patch = 41, .name = "pointer set", .cpu = inEbx, .data = {{Object, Member}},
+     .exit = 0x5E8F9B, .registers = {{Esi, Member}}},
+    {.patch = 41, .name = "pointer zero", .cpu = inEbx, .data = {{Object, 0}},
+     .exit = 0x5E8FCF, .registers = {{Esi, 0}}},
+    {.patch = 41, .name = "unreadable pointer", .cpu = With(inEbx, Ebx, NoAccess),
+     .corrupt = true, .gameFault = 0x5E8F95, .exit = 0x5E8FCF, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+
+    // The object at ESP+0x30; the local byte at ESP+0x17 is the top byte of
+    // the word at ESP+0x14.
+    {.patch = 42, .name = "byte 0x22", .cpu = onStack, .data = {{Object, GameVtable}, {Object + 4, 0xFFFFFF22}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = ZF, .flagsTested = ZF},
+    {.patch = 42, .name = "byte other than 0x22", .cpu = onStack, .data = {{Object, GameVtable}, {Object + 4, 0x00002223}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = 0, .flagsTested = ZF},
+    {.patch = 42, .name = "first game vtable", .cpu = onStack, .data = {{Object, FirstVtable}, {Object + 4, 0x22}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}},
+    {.patch = 42, .name = "last game vtable", .cpu = onStack, .data = {{Object, LastVtable}, {Object + 4, 0x22}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}},
+    {.patch = 42, .name = "vtable just below the game's", .cpu = onStack, .data = {{Object, 0xA2FC4F}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}}, .corrupt = true,
+     .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = 0, .reports = {"Invalid object pointer: 0x30000100 (vtbl: 0x00a2fc4f)!"}, .flagsTested = ZF},
+    {.patch = 42, .name = "vtable just above the game's", .cpu = onStack, .data = {{Object, 0xAA3F15}},
+     .stack = {{0x30, Object}, {0x14, 0x11223344}}, .corrupt = true,
+     .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = 0, .reports = {"Invalid object pointer: 0x30000100 (vtbl: 0x00aa3f15)!"}, .flagsTested = ZF},
+    {.patch = 42, .name = "unreadable object", .cpu = onStack,
+     .stack = {{0x30, NoAccess}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
+     .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, NoAccess}}, .stackAfter = {{0x14, 0x00223344}},
+     .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+
+    // The game uses the object in EDI only behind the resume address.
+    {.patch = 43, .name = "game vtable", .cpu = onStack, .data = {{Object, GameVtable}},
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
+    {.patch = 43, .name = "first game vtable", .cpu = onStack, .data = {{Object, FirstVtable}},
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
+    {.patch = 43, .name = "last game vtable", .cpu = onStack, .data = {{Object, LastVtable}},
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
+    {.patch = 43, .name = "vtable just below the game's", .cpu = onStack, .data = {{Object, 0xA2FC4F}},
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}}, .corrupt = true,
+     .exit = 0x5FC07F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = 0,
+     .reports = {"Invalid object pointer: 0x30000100 (vtbl: 0x00a2fc4f)!"}, .flagsTested = ZF},
+    {.patch = 43, .name = "vtable just above the game's", .cpu = onStack, .data = {{Object, 0xAA3F15}},
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}}, .corrupt = true,
+     .exit = 0x5FC07F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = 0,
+     .reports = {"Invalid object pointer: 0x30000100 (vtbl: 0x00aa3f15)!"}, .flagsTested = ZF},
+    {.patch = 43, .name = "unreadable object", .cpu = onStack,
+     .stack = {{0x1C, 0x1C1C1C1C}, {0x14, NoAccess}}, .corrupt = true,
+     .exit = 0x5FC07F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, NoAccess}}, .flags = 0,
+     .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"}, .flagsTested = ZF},
+
+    {.patch = 44, .name = "bit 0 set", .cpu = flagged, .data = {{Object + 0x70, 0xFFFFFF01}},
+     .exit = 0x640FCA},
+    {.patch = 44, .name = "bit 0 clear", .cpu = flagged, .data = {{Object + 0x70, 0xFFFFFFFE}},
+     .exit = 0x640FE1},
+    {.patch = 44, .name = "null object", .cpu = With(flagged, Eax, 0), .data = {{Member, GameVtable}},
+     .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = ZF,
+     .reports = {"NULL-pointer reference (this: 0x30000200, vtbl: 0x00a50000)!"}, .flagsTested = ZF},
+    {.patch = 44, .name = "null object, unreadable object in ECX", .cpu = With(With(flagged, Eax, 0), Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = ZF,
+     .reports = {"NULL-pointer reference (this: 0x30020100, vtbl: 0xffffffff)!"}, .flagsTested = ZF},
+
+    {.patch = 45, .name = "member's vtable slot", .cpu = inEdi, .data = {{Object + 0x34, Member}, {Member, GameVtable}},
+     .exit = 0x6451D3, .registers = {{Ecx, Member}, {Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0x18)}}},
+    {.patch = 45, .name = "unreadable member", .cpu = inEdi, .data = {{Object + 0x34, NoAccess}},
+     .corrupt = true, .gameFault = 0x6451CE, .exit = 0x64526E, .registers = {{Ecx, NoAccess}}, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    {.patch = 45, .name = "null member", .cpu = inEdi,
+     .corrupt = true, .gameFault = 0x6451CE, .exit = 0x64526E, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"Link to 0x00000000 is faulty!"}, .flagsTested = ZF},
+
+    // A value is on the x87 stack already; the float at ESP+0x20 goes on top.
+    {.patch = 46, .name = "pointer set", .cpu = inWorld, .data = {{World + 0x58 + 0x34, Member}},
+     .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}},
+     .exit = 0x64548B, .registers = {{Ecx, Member}}, .x87After = {2, Loaded}},
+    {.patch = 46, .name = "unreadable pointer is used behind the site", .cpu = inWorld,
+     .data = {{World + 0x58 + 0x34, NoAccess}}, .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}},
+     .exit = 0x64548B, .registers = {{Ecx, NoAccess}}, .x87After = {2, Loaded}},
+    {.patch = 46, .name = "null pointer", .cpu = inWorld,
+     .data = {{World + 0x0C, 0x00012345}, {World + 0x1C, BaseObject}, {BaseObject + 0x0C, 0x000ABCDE}},
+     .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}}, .corrupt = true,
+     .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"NULL-pointer reference (refId: 0x00012345, base refId: 0x000abcde)!"}, .flagsTested = ZF},
+    {.patch = 46, .name = "null pointer, no base object", .cpu = inWorld, .data = {{World + 0x0C, 0x00012345}},
+     .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}}, .corrupt = true,
+     .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"NULL-pointer reference (refId: 0x00012345, base refId: 0xffffffff)!"}, .flagsTested = ZF},
+    // EDI lies on the pages, the world object 0x58 bytes below, before them.
+    {.patch = 46, .name = "null pointer, unreadable world object", .cpu = With(inWorld, Edi, WritablePage + 0x20),
+     .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}}, .corrupt = true,
+     .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"NULL-pointer reference (refId: 0xffffffff, base refId: 0xffffffff)!"}, .flagsTested = ZF},
+
+    {.patch = 47, .name = "entry 0x2C", .cpu = entry3, .data = {{Table + 12, 0x2C}}, .exit = 0x649574},
+    {.patch = 47, .name = "entry other than 0x2C", .cpu = entry3, .data = {{Table + 12, 0x12C}}, .exit = 0x649536},
+    {.patch = 47, .name = "unreadable table", .cpu = With(entry3, Edx, NoAccess),
+     .corrupt = true, .gameFault = 0x64956E, .exit = 0x649536, .flags = 0,
+     .reports = {"Link to 0x3002010c is faulty!"}, .flagsTested = ZF},
+
+    {.patch = 48, .name = "vtable slot", .cpu = packaged, .data = {{Object, GameVtable}, {Process + 8, 0x00FEED48}},
+     .exit = 0x64DFC0, .registers = {{Edx, GameVtable}, {Ecx, Object}, {Eax, SlotWord(GameVtable, 0x198)}}},
+    {.patch = 48, .name = "null object", .cpu = With(packaged, Eax, 0), .data = {{Process + 8, 0x00FEED48}},
+     .corrupt = true, .gameFault = 0x64DFB6, .exit = 0x64DFF0, .flags = 0,
+     .reports = {"NULL-pointer reference (package: 0x00feed48)!"}, .flagsTested = ZF},
+    {.patch = 48, .name = "null object, unreadable process", .cpu = With(With(packaged, Eax, 0), Esi, NoAccess),
+     .corrupt = true, .gameFault = 0x64DFB6, .exit = 0x64DFF0, .flags = 0,
+     .reports = {"NULL-pointer reference (package: 0xffffffff)!"}, .flagsTested = ZF},
+
+    {.patch = 49, .name = "vtable slot", .cpu = inEdi, .data = {{Object, GameVtable}},
+     .exit = 0x65A289, .registers = {{Edx, GameVtable}, {Esi, 0xA0}, {Eax, SlotWord(GameVtable, 0x2B0)}, {Ecx, Object}}},
+    {.patch = 49, .name = "last game vtable", .cpu = inEdi, .data = {{Object, LastVtable}},
+     .exit = 0x65A289, .registers = {{Edx, LastVtable}, {Esi, 0xA0}, {Eax, 0x50AA41C4}, {Ecx, Object}}},
+    {.patch = 49, .name = "unreadable object", .cpu = With(inEdi, Edi, NoAccess),
+     .corrupt = true, .gameFault = 0x65A27D, .exit = 0x65A2AE, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+
+    // Nodes: +0 value, +4 next. ZF at a fault exit tells whether a link was cut.
+    {.patch = 50, .name = "value found", .cpu = walk, .data = {{Node1, 0x77}, {Node1 + 4, Node2}},
+     .exit = 0x65C652},
+    {.patch = 50, .name = "step to the next node", .cpu = walk, .data = {{Node1, 0x76}, {Node1 + 4, Node2}},
+     .exit = 0x65C649, .registers = {{Edx, Node1}, {Eax, Node2}}},
+    {.patch = 50, .name = "unreadable node cut off", .cpu = With(walk, Eax, NoAccess),
+     .data = {{Node3 + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    {.patch = 50, .name = "unreadable node after a read-only one", .cpu = With(With(walk, Eax, NoAccess), Edx, ReadOnly),
+     .data = {{ReadOnly + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0, .after = {{ReadOnly + 4, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    // On the walk's first pass EDX is not a node of the list.
+    {.patch = 50, .name = "unreadable first node, EDX null", .cpu = With(With(walk, Eax, NoAccess), Edx, 0),
+     .corrupt = true, .gameFault = 0x65C640,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+    {.patch = 50, .name = "unreadable first node, EDX links elsewhere", .cpu = With(walk, Eax, NoAccess),
+     .data = {{Node3 + 4, Node2}}, .corrupt = true, .gameFault = 0x65C640,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0, .after = {{Node3 + 4, Node2}},
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsTested = ZF},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const GuardedSite> InterfaceSites() { return sites; }
+std::span<const GuardCase> InterfaceCases() { return cases; }
