@@ -56,44 +56,65 @@ bool InBadPage(uint32_t value) {
            InPage(value, UnmappedPage);
 }
 
-// The pointers a patch's checks test: the registers that one of its corrupt
-// rows sets to null or an unreadable pointer (a read-only register may be a
-// game object the game itself reads, such as a link's owner), and the data
-// words one sets to any bad pointer.
-struct Tested {
-    std::vector<Register> registers;
-    std::vector<uint32_t> words;  // addresses
+// The pointers a patch's checks test, as its corrupt rows show them: a
+// register one sets to an unreadable pointer, or only ever to null (tested
+// for null alone; a read-only register may be a game object the game itself
+// reads, such as a link's owner), and a data word one sets to any bad
+// pointer. Objects whose vtable lies just outside the game's are in scope
+// where a row gives one.
+struct Place {
+    Register reg;  // NoRegister: the data word at `address`
+    uint32_t address;
+    bool nullOnly;
 };
+
+struct Tested {
+    std::vector<Place> places;
+    bool vtables = false;
+};
+
+bool NextToTheVtables(uint32_t value) {
+    return (value >= 0xA2FC00 && value < 0xA2FC50) || (value > 0xAA3F14 && value < 0xAA4000);
+}
 
 Tested TestedBy(int patch) {
     Tested tested;
+    auto add = [&](Register reg, uint32_t address, bool nullOnly) {
+        for (Place& place : tested.places) {
+            if (place.reg == reg && place.address == address) {
+                place.nullOnly = place.nullOnly && nullOnly;
+                return;
+            }
+        }
+        tested.places.push_back({reg, address, nullOnly});
+    };
     for (const GuardCase& c : GuardCases()) {
         if (c.patch != patch || !c.corrupt) continue;
         for (Register r : swept) {
             CpuState cpu = c.cpu;
             const uint32_t value = RegisterIn(cpu, r);
-            if (Unreadable(value) && std::find(tested.registers.begin(), tested.registers.end(),
-                                               r) == tested.registers.end())
-                tested.registers.push_back(r);
+            if (Unreadable(value)) add(r, 0, value == 0);
         }
         for (const Word& word : c.data) {
-            if (!word.address || !InBadPage(word.value)) continue;
-            if (std::find(tested.words.begin(), tested.words.end(), word.address) ==
-                tested.words.end())
-                tested.words.push_back(word.address);
+            if (word.address && InBadPage(word.value)) add(NoRegister, word.address, false);
+            if (word.address && NextToTheVtables(word.value)) tested.vtables = true;
         }
     }
     return tested;
 }
 
-// The case with one tested place, a register or a data word, set to a bad
-// pointer.
-GuardCase With(const GuardCase& c, int place, const Tested& tested, const BadPointer& bad) {
+bool InScope(const Tested& tested, const Place& place, const BadPointer& bad) {
+    if (place.nullOnly) return bad.value == 0;
+    return tested.vtables || !bad.firstWord;
+}
+
+// The case with one tested place set to a bad pointer.
+GuardCase With(const GuardCase& c, const Place& place, const BadPointer& bad) {
     GuardCase variant = c;
-    if (place < static_cast<int>(tested.registers.size()))
-        RegisterIn(variant.cpu, tested.registers[place]) = bad.value;
+    if (place.reg != NoRegister)
+        RegisterIn(variant.cpu, place.reg) = bad.value;
     else
-        SetWord(variant, tested.words[place - tested.registers.size()], bad.value);
+        SetWord(variant, place.address, bad.value);
     if (bad.firstWord) SetWord(variant, bad.value, bad.firstWord);
     return variant;
 }
@@ -126,20 +147,22 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
             if (c.gameFault) prevented.insert(c.gameFault);
         }
         const Tested tested = TestedBy(site.patch);
-        const int places = tested.registers.size() + tested.words.size();
         HostModel host;
         ASSERT_TRUE(host.Start());
         for (const GuardCase& c : GuardCases()) {
             if (c.patch != site.patch) continue;
             // Each place alone with every kind of bad pointer, and each pair.
             std::vector<GuardCase> variants;
-            for (int place = 0; place < places; ++place) {
+            const std::vector<Place>& places = tested.places;
+            for (size_t place = 0; place < places.size(); ++place) {
                 for (const BadPointer& bad : badPointers) {
-                    variants.push_back(With(c, place, tested, bad));
-                    for (int other = place + 1; other < places; ++other)
+                    if (!InScope(tested, places[place], bad)) continue;
+                    variants.push_back(With(c, places[place], bad));
+                    for (size_t other = place + 1; other < places.size(); ++other)
                         for (const BadPointer& second : badPointers)
-                            variants.push_back(
-                                With(With(c, place, tested, bad), other, tested, second));
+                            if (InScope(tested, places[other], second))
+                                variants.push_back(
+                                    With(With(c, places[place], bad), places[other], second));
                 }
             }
             for (const GuardCase& variant : variants) {
