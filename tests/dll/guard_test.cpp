@@ -57,7 +57,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
             << where << ": stack at site esp" << std::showpos << word.offset;
     }
     if (c.flags != AnyFlags) {
-        EXPECT_EQ(Hex(exit.cpu.eflags & StatusFlags), Hex(c.flags)) << where << ": status flags";
+        EXPECT_EQ(Hex(exit.cpu.eflags & c.flagsKnown), Hex(c.flags)) << where << ": status flags";
     }
     const X87Expected x87 = ExpectedX87(c);
     EXPECT_EQ(exit.x87.depth, x87.depth) << where << ": x87 registers in use";
@@ -78,6 +78,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
 void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const CaseRun& game,
                            const std::string& where) {
     for (Register r : allRegisters) {
+        if (r == c.unlikeGame) continue;
         CpuState g = guarded.exit.cpu, u = game.exit.cpu;
         EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r))) << where << ": " << RegisterName(r);
     }
