@@ -4,13 +4,13 @@
 extern "C" {
 
 // clang-format off
-const PatchRecord Patch51Record = {0x26C26A, "sub_66C200", 0x66C26A, 0x66C271, 0x66C3C5, nullptr, 0};
-const PatchRecord Patch52Record = {0x264EE3, "sub_664E60", 0x664ED5, 0x664EE6, 0x664F63, nullptr, 0};
-const PatchRecord Patch53Record = {0x28DD48, "sub_68DD30", 0x68DD38, 0x68DD48, 0x68DDB8, nullptr, 0};
-const PatchRecord Patch54Record = {0x2B329A, "sub_6B3240", 0x6B329A, 0x6B32B1, 0x6B32B1, nullptr, 0};
-const PatchRecord Patch55Record = {0x2BB6B7, "sub_6BB6B0", 0x6BB6B7, 0x6BB6BD, 0x6BB70F, nullptr, 0};
-const PatchRecord Patch56Record = {0x2FF9F0, "sub_6FF9C0", 0x6FF9D0, 0x6FF9D8, 0x6FF9CA, nullptr, 0};
-const PatchRecord Patch57Record = {0x2FFE2D, "NiVertexColorProperty::Unk_0E", 0x6FFE27, 0x6FFE30, 0x6FFE30, nullptr, 0};
+const PatchRecord Patch51Record = {0x26C26A, "sub_66C200", 0x66C26A, 0x66C271, 0x66C3C5, Patch51Stub, 0};
+const PatchRecord Patch52Record = {0x264EE3, "sub_664E60", 0x664ED5, 0x664EE6, 0x664F63, Patch52Stub, 0};
+const PatchRecord Patch53Record = {0x28DD48, "sub_68DD30", 0x68DD38, 0x68DD48, 0x68DDB8, Patch53Stub, 0};
+const PatchRecord Patch54Record = {0x2B329A, "sub_6B3240", 0x6B329A, 0x6B32B1, 0x6B32B1, Patch54Stub, 0};
+const PatchRecord Patch55Record = {0x2BB6B7, "sub_6BB6B0", 0x6BB6B7, 0x6BB6BD, 0x6BB70F, Patch55Stub, 0};
+const PatchRecord Patch56Record = {0x2FF9F0, "sub_6FF9C0", 0x6FF9D0, 0x6FF9D8, 0x6FF9CA, Patch56Stub, 0};
+const PatchRecord Patch57Record = {0x2FFE2D, "NiVertexColorProperty::Unk_0E", 0x6FFE27, 0x6FFE30, 0x6FFE30, Patch57Stub, 0};
 const PatchRecord Patch58Record = {0x300619, "sub_700610", 0x700617, 0x70061E, 0x70062D, nullptr, 0};
 const PatchRecord Patch59Record = {0x30737B, "sub_707370", 0x70737B, 0x707380, 0x70739C, nullptr, 0};
 const PatchRecord Patch60Record = {0x33A5E8, "sub_73A5E0", 0x73A5E6, 0x73A5ED, 0x73A636, nullptr, 0};

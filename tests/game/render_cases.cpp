@@ -1,5 +1,176 @@
 // Cases for the guards of the game's scene graph and rendering, patches 51 to 69.
 #include "tests/game/render_cases.h"
 
-std::span<const GuardedSite> RenderSites() { return {}; }
-std::span<const GuardCase> RenderCases() { return {}; }
+namespace {
+
+// Objects, tables and blocks of the game's scene graph.
+constexpr uint32_t Object = WritablePage + 0x100;
+constexpr uint32_t Other = WritablePage + 0x800;
+constexpr uint32_t Inner = WritablePage + 0x1000;
+constexpr uint32_t Table = WritablePage + 0x1800;
+constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
+constexpr uint32_t NoAccess = NoAccessPage + 0x100;
+
+// Floats as the game stores them.
+constexpr uint32_t Float0_5 = 0x3F000000, Float1_5 = 0x3FC00000, Float2_25 = 0x40100000,
+                   Float2_5 = 0x40200000;
+
+// Status flags.
+constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80, OF = 0x800;
+// A shift by more than one bit leaves OF and AF undefined.
+constexpr uint32_t ShiftFlags = CF | PF | ZF | SF;
+// Subtracting from ESP: PF and AF hang on where the rig put the stack.
+constexpr uint32_t StackSubtractionFlags = CF | ZF | SF | OF;
+
+const GuardedSite sites[] = {
+    {51, "sub_66C200", 0x66C26A, 0x26C26A, false},
+    {52, "sub_664E60", 0x664ED5, 0x264EE3, false},
+    {53, "sub_68DD30", 0x68DD38, 0x28DD48, true},
+    {54, "sub_6B3240", 0x6B329A, 0x2B329A, true},
+    {55, "sub_6BB6B0", 0x6BB6B7, 0x2BB6B7, true},
+    {56, "sub_6FF9C0", 0x6FF9D0, 0x2FF9F0, false},
+    {57, "NiVertexColorProperty::Unk_0E", 0x6FFE27, 0x2FFE2D, false},
+};
+
+// clang-format off
+// Registers at each site:        eax         ebx    ecx     edx   esi     edi         esp  ebp  flags
+// patch 51: element EAX of the float array at ECX.
+constexpr CpuState element       = {2,          0xB0,  Table,  0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 52: the float of EAX added to that of the object ESI+0x5DC points at.
+constexpr CpuState floatSum      = {Other,      0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, 0};
+// patch 53: the parameters on the stack, the type byte of EAX.
+constexpr CpuState parameters    = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 54: AX = 0x12, CL = 4, BL = 8; the stream's next byte at ESI+1.
+constexpr CpuState bitWindow     = {0xABCD0012, 0xB08, 0xC04,  0xD0, Object, 0xD1,       0, 0xBB, 0};
+// patch 55: the float at EAX+8.
+constexpr CpuState floatField    = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 56: a method of the object in ECX.
+constexpr CpuState method        = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 57: entry DI of the table that ESI+0x10 points at.
+constexpr CpuState colorEntry    = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xABCD0003, 0, 0xBB, 0};
+
+CpuState With(CpuState cpu, Register name, uint32_t value) {
+    RegisterIn(cpu, name) = value;
+    return cpu;
+}
+
+// patch 53: the caller's return address, the two parameters, and a word
+// either side, each distinct, so a read off by a slot shows.
+constexpr uint32_t Param2 = 0x30000F00;
+#define PARAMETER_STACK(param1) \
+    {{0x08, 0x0068E0F5}, {0x0C, param1}, {0x10, Param2}, {0x14, 0x30000F14}}
+
+// patch 54: the caller's return address at [ESP+0xC], words either side.
+#define CALLER_STACK {{0x08, 0x006B0008}, {0x0C, 0x006B4105}, {0x10, 0x006B0010}}
+
+const GuardCase cases[] = {
+    {.patch = 51, .name = "element into the stack slot", .cpu = element,
+     .data = {{Table + 8, Float2_5}}, .stack = {{0x10, 0x12345678}}, .x87 = {1, {-1.0}},
+     .exit = 0x66C271, .stackAfter = {{0x10, Float2_5}}},
+    {.patch = 51, .name = "null array, element 3", .cpu = With(With(element, Ecx, 0), Eax, 3),
+     .stack = {{0x10, 0x12345678}}, .x87 = {1, {-1.0}}, .corrupt = true, .gameFault = 0x66C26A,
+     .exit = 0x66C3C5, .stackAfter = {{0x10, 0x12345678}},
+     .reports = {"Link to 0x0000000c is faulty!"}},
+    {.patch = 51, .name = "element in a no-access page", .cpu = With(With(element, Ecx, NoAccessPage), Eax, 0x40),
+     .corrupt = true, .gameFault = 0x66C26A,
+     .exit = 0x66C3C5, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 52, .name = "sum of two floats", .cpu = floatSum,
+     .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}, {Other + 0x48, Float2_25}},
+     .x87 = {1, {10.0}},
+     .exit = 0x664EE6, .registers = {{Ecx, 0xD1}}, .x87After = {2, 3.75}},
+    {.patch = 52, .name = "null object in EAX", .cpu = With(floatSum, Eax, 0),
+     .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}}, .x87 = {1, {10.0}},
+     .corrupt = true, .gameFault = 0x664EE3,
+     .exit = 0x664F63, .reports = {"Link to 0x00000048 is faulty!"}},
+    {.patch = 52, .name = "object in EAX not readable", .cpu = With(floatSum, Eax, NoAccess),
+     .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}},
+     .corrupt = true, .gameFault = 0x664EE3,
+     .exit = 0x664F63, .reports = {"Link to 0x30020148 is faulty!"}},
+
+    {.patch = 53, .name = "type below 0x2A", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x29}}, .stack = PARAMETER_STACK(Other),
+     .exit = 0x68DD6B, .registers = {{Esi, Other}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = CF | PF | AF | SF},
+    {.patch = 53, .name = "type 0x2A", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(Other),
+     .exit = 0x68DD48, .registers = {{Esi, Other}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = ZF | PF},
+    // The comparison is unsigned: 0x80 is above 0x2A.
+    {.patch = 53, .name = "type 0x80", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x80}}, .stack = PARAMETER_STACK(Other),
+     .exit = 0x68DD48, .registers = {{Esi, Other}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = OF | AF | PF},
+    {.patch = 53, .name = "null first parameter", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(0), .corrupt = true,
+     .exit = 0x68DDB8, .registers = {{Esi, 0}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}},
+     .reports = {"Invalid parameters (param1: 0x00000000, param2: 0x30000f00)!"}},
+    // The parameter is tested before the type byte.
+    {.patch = 53, .name = "first parameter not readable, type below 0x2A", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x29}}, .stack = PARAMETER_STACK(NoAccess), .corrupt = true,
+     .exit = 0x68DDB8, .registers = {{Esi, NoAccess}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}},
+     .reports = {"Invalid parameters (param1: 0x30020100, param2: 0x30000f00)!"}},
+
+    // 0xAB + 0x12 = 0xBD, shifted left by 4 and right by 8: 0xB, the last
+    // bit out a 1.
+    {.patch = 54, .name = "readable byte 0xAB", .cpu = bitWindow,
+     .data = {{Object, 0xAB00}}, .stack = CALLER_STACK,
+     .exit = 0x6B32B1, .registers = {{Esi, 0xB}, {Ecx, 8}}, .flags = CF,
+     .flagsKnown = ShiftFlags},
+    {.patch = 54, .name = "unreadable byte", .cpu = With(bitWindow, Esi, NoAccessPage + 0xFF),
+     .stack = CALLER_STACK, .corrupt = true, .gameFault = 0x6B329A,
+     .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
+     .reports = {"Link to 0x30020100 is faulty (called from: 0x006b4100)!"},
+     .flagsKnown = ShiftFlags},
+    // 0xF0 shifted right by 4 more: zero, the last bit out a 1.
+    {.patch = 54, .name = "null stream, window 0x0F", .cpu = With(With(bitWindow, Esi, 0xFFFFFFFF), Eax, 0xF),
+     .stack = CALLER_STACK, .corrupt = true, .gameFault = 0x6B329A,
+     .exit = 0x6B32B1, .registers = {{Esi, 0}, {Ecx, 8}}, .flags = CF | ZF | PF,
+     .reports = {"Link to 0x00000000 is faulty (called from: 0x006b4100)!"},
+     .flagsKnown = ShiftFlags},
+    // Four bytes are tested: a readable byte three before an unmapped page
+    // counts as unreadable, though the game itself goes on.
+    {.patch = 54, .name = "readable byte just before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyPage + 0xFFC),
+     .data = {{ReadOnlyPage + 0xFFC, 0xAB00}}, .stack = CALLER_STACK, .corrupt = true,
+     .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
+     .reports = {"Link to 0x30010ffd is faulty (called from: 0x006b4100)!"},
+     .flagsKnown = ShiftFlags},
+
+    {.patch = 55, .name = "float loaded, stack reserved", .cpu = floatField,
+     .data = {{Object + 8, Float0_5}}, .x87 = {1, {4.0}},
+     .exit = 0x6BB6BD, .espMoved = -0x14, .reserved = {-0x14, 0x14}, .flags = 0,
+     .x87After = {2, 0.5}, .flagsKnown = StackSubtractionFlags},
+    {.patch = 55, .name = "null object", .cpu = With(floatField, Eax, 0),
+     .x87 = {1, {4.0}}, .corrupt = true, .gameFault = 0x6BB6B7,
+     .exit = 0x6BB70F, .espMoved = 8,
+     .reports = {"Link to 0x00000008 is faulty!"}},
+    {.patch = 55, .name = "object not readable", .cpu = With(floatField, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x6BB6B7,
+     .exit = 0x6BB70F, .espMoved = 8, .reports = {"Link to 0x30020108 is faulty!"}},
+
+    {.patch = 56, .name = "method head", .cpu = method,
+     .exit = 0x6FF9D8, .espMoved = -16,
+     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}},
+    {.patch = 56, .name = "null object", .cpu = With(method, Ecx, 0), .corrupt = true,
+     .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x00000000!"}},
+    {.patch = 56, .name = "object not readable", .cpu = With(method, Ecx, NoAccess), .corrupt = true,
+     .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x30020100!"}},
+
+    {.patch = 57, .name = "entry 3", .cpu = colorEntry,
+     .data = {{Object + 0x10, Table}, {Table + 0x0C, 0x7E7E0003}},
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0x7E7E0003}}},
+    {.patch = 57, .name = "null table", .cpu = colorEntry, .corrupt = true, .gameFault = 0x6FFE2D,
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .reports = {"Link to 0x0000000c is faulty!"}},
+    // The index is zero-extended: entry 0xFFFF lies far above the table.
+    {.patch = 57, .name = "entry 0xFFFF beyond the table", .cpu = With(colorEntry, Edi, 0x1234FFFF),
+     .data = {{Object + 0x10, WritablePage}}, .corrupt = true, .gameFault = 0x6FFE2D,
+     .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .reports = {"Link to 0x3003fffc is faulty!"}},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const GuardedSite> RenderSites() { return sites; }
+std::span<const GuardCase> RenderCases() { return cases; }

@@ -1,5 +1,81 @@
 // The game's code of the scene graph and rendering at the sites of patches 51 to 69.
 #if MODEL_PART == MODEL_CODE
+
+// sub_664E60 (patch 52): adds the float at EAX+0x48 to a float of the object
+// that ESI+0x5DC points at.
+    at 0x664ED5
+    mov   ecx, [esi + 0x5DC]
+    fld   dword ptr [ecx + 0x94]
+    mov   ecx, edi
+    crash_at 0x664EE3
+    fadd  dword ptr [eax + 0x48]
+    exit_at 0x664EE6
+    trap_at 0x664F63
+
+// sub_66C200 (patch 51): copies element EAX of the float array at ECX into the
+// stack slot at ESP+0x10.
+    at 0x66C26A
+    crash_at 0x66C26A
+    fld   dword ptr [ecx + 4 * eax]
+    fstp  dword ptr [esp + 0x10]
+    exit_at 0x66C271
+    trap_at 0x66C3C5
+
+// sub_68DD30 (patch 53): the routine's two parameters into ESI and EDI, then
+// the type byte of the object in EAX. The game reads through the first
+// parameter behind the resume address.
+    at 0x68DD38
+    push  esi
+    mov   esi, [esp + 0x10]
+    push  edi
+    mov   edi, [esp + 0x18]
+    cmp   byte ptr [eax + 0x7C], 0x2A
+    jb    1f
+    exit_at 0x68DD48
+    at 0x68DD6B
+1:  int3
+    trap_at 0x68DDB8
+
+// sub_6B3240 (patch 54): BL bits at bit CL of the window of AX and the next
+// byte of the stream at ESI.
+    at 0x6B329A
+    crash_at 0x6B329A
+    movzx si, byte ptr [esi + 1]
+    add   si, ax
+    shl   si, cl
+    mov   ecx, 16
+    sub   cl, bl
+    movzx esi, si
+    shr   esi, cl
+    exit_at 0x6B32B1
+
+// sub_6BB6B0 (patch 55): loads the float at EAX+8 and reserves stack space.
+    at 0x6BB6B7
+    crash_at 0x6BB6B7
+    fld   dword ptr [eax + 8]
+    sub   esp, 0x14
+    exit_at 0x6BB6BD
+    trap_at 0x6BB70F
+
+// sub_6FF9C0 (patch 56): the head of a method of the object in ECX, which the
+// game reads behind the resume address. Its way out lies before the site.
+    trap_at 0x6FF9CA
+    at 0x6FF9D0
+    push  ebp
+    push  esi
+    push  edi
+    push  0xB3F600
+    exit_at 0x6FF9D8
+
+// NiVertexColorProperty::Unk_0E (patch 57): entry DI of the table that
+// ESI+0x10 points at.
+    at 0x6FFE27
+    mov   ecx, [esi + 0x10]
+    movzx eax, di
+    crash_at 0x6FFE2D
+    mov   ecx, [ecx + 4 * eax]
+    exit_at 0x6FFE30
+
 #elif MODEL_PART == MODEL_VTABLES
 #elif MODEL_PART == MODEL_ROUTINES
 #endif
