@@ -57,4 +57,57 @@ uint32_t __attribute__((stdcall)) Patch56Check(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch57Check(RegisterSnapshot s) {
     return CheckReadable(Patch57Counter, Patch57Record, s, s.ecx + 4 * s.eax);
 }
+
+// The method's object, copied into ESI by the stub, before its vtable is read.
+uint32_t __attribute__((stdcall)) Patch58Check(RegisterSnapshot s) {
+    return CheckReadable(Patch58Counter, Patch58Record, s, s.esi);
+}
+
+uint32_t __attribute__((stdcall)) Patch59Check(RegisterSnapshot s) {
+    return CheckReadable(Patch59Counter, Patch59Record, s, s.esi);
+}
+
+// The method's object, copied into ESI by the stub: its first four bytes
+// stand for the field at +8.
+uint32_t __attribute__((stdcall)) Patch60Check(RegisterSnapshot s) {
+    if (!Unreadable(s.esi)) return 0;
+    CrashReport(Patch60Counter, Patch60Record, s, "Invalid _this_ pointer: 0x%08x!", s.esi);
+    return 1;
+}
+
+// The current node of a chain walk must be readable. The chain is cut at its
+// head only when the head slot EAX+4*EBX is writable and still leads to the
+// node: past the first step EAX is the previous node, not the table of heads,
+// and its slot is the node's own data.
+uint32_t __attribute__((stdcall)) Patch61CheckNode(RegisterSnapshot s) {
+    if (!Unreadable(s.esi)) return 0;
+    CrashReport(Patch61Counter, Patch61Record, s, "Link to 0x%08x is faulty!", s.esi);
+    const uint32_t headSlot = s.eax + 4 * s.ebx;
+    uint32_t head;
+    if (SafeRead32(headSlot, &head) && head == s.esi) ClearLink(headSlot);
+    return 1;
+}
+
+// The readable node's link must be null or lead to a readable node; a bad
+// link is cut where the node takes the store.
+uint32_t __attribute__((stdcall)) Patch61CheckLink(RegisterSnapshot s) {
+    uint32_t link;
+    if (!SafeRead32(s.esi, &link) || link == 0 || !Unreadable(link)) return 0;
+    CrashReport(Patch61Counter, Patch61Record, s, "Link to 0x%08x is faulty!", link);
+    ClearLink(s.esi);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch65Check(RegisterSnapshot s) {
+    return CheckReadable(Patch65Counter, Patch65Record, s, s.eax);
+}
+
+uint32_t __attribute__((stdcall)) Patch66Check(RegisterSnapshot s) {
+    return CheckReadable(Patch66Counter, Patch66Record, s, s.edi + 0x28);
+}
+
+// The field at +8 of what ESI points at, once the stub has loaded it into EDX.
+uint32_t __attribute__((stdcall)) Patch68Check(RegisterSnapshot s) {
+    return CheckReadable(Patch68Counter, Patch68Record, s, s.edx + 8);
+}
 }

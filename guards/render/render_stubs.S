@@ -92,3 +92,80 @@ guard_stub 57
 .Lfaulty57:                              // the entry counts as null
     xor   ecx, ecx
     exit_skip 57
+
+// patch 58, sub_700610: the method's object into ESI, then slot 0x18 of its
+// vtable.
+guard_stub 58
+    mov   esi, ecx
+    call_check Patch58Check, .Lfaulty58
+    mov   eax, [esi]
+    mov   edx, [eax + 0x18]
+    exit_resume 58
+.Lfaulty58:
+    xor   ebx, ebx
+    exit_skip 58
+
+// patch 59, sub_707370: slot 0x60 of the vtable of the object in ESI.
+guard_stub 59
+    call_check Patch59Check, .Lfaulty59
+    mov   eax, [esi]
+    mov   edx, [eax + 0x60]
+    exit_resume 59
+.Lfaulty59:
+    exit_skip 59
+
+// patch 60, sub_73A5E0: the method's object into ESI, then its field at +8.
+guard_stub 60
+    mov   esi, ecx
+    call_check Patch60Check, .Lfaulty60
+    mov   edx, [esi + 8]
+    xor   eax, eax
+    exit_resume 60
+.Lfaulty60:
+    exit_skip 60
+
+// patch 61, sub_749CA0: one step along a chain whose head lies in the table
+// at EAX, slot EBX; ESI is the current node (+0 next link, +4 a dword for ECX).
+guard_stub 61
+    call_check Patch61CheckNode, .Lfaulty61
+    mov   eax, esi
+    mov   ecx, [eax + 4]
+    call_check Patch61CheckLink, .Lbad_link61
+    mov   esi, [esi]
+    exit_resume 61
+.Lbad_link61:                            // the walk ends at the current node
+    xor   esi, esi
+    exit_resume 61
+.Lfaulty61:
+    exit_skip 61
+
+// patch 65, sub_776C90: before the routine goes on with the pointer in EAX.
+guard_stub 65
+    call_check Patch65Check, .Lfaulty65
+    mov   ebp, [esp + 0x18]
+    push  esi
+    push  edi
+    exit_resume 65
+.Lfaulty65:                              // nothing loaded, nothing pushed
+    exit_skip 65
+
+// patch 66, NiDX9RenderState::Unk_01: the field at EDI+0x28, then slot 0x24
+// of the vtable of the object in ESI.
+guard_stub 66
+    call_check Patch66Check, .Lfaulty66
+    mov   ecx, [edi + 0x28]
+    mov   eax, [esi]
+    mov   edx, [eax + 0x24]
+    exit_resume 66
+.Lfaulty66:
+    xor   eax, eax
+    exit_skip 66
+
+// patch 68, sub_88A7D0: the pointer at ESI, then its field at +8.
+guard_stub 68
+    mov   edx, [esi]
+    call_check Patch68Check, .Lfaulty68
+    mov   eax, [edx + 8]
+    exit_resume 68
+.Lfaulty68:
+    exit_skip 68

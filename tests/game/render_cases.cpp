@@ -8,8 +8,14 @@ constexpr uint32_t Object = WritablePage + 0x100;
 constexpr uint32_t Other = WritablePage + 0x800;
 constexpr uint32_t Inner = WritablePage + 0x1000;
 constexpr uint32_t Table = WritablePage + 0x1800;
+constexpr uint32_t Node = WritablePage + 0x2000;
+constexpr uint32_t NextNode = WritablePage + 0x2100;
+constexpr uint32_t PreviousNode = WritablePage + 0x2200;
 constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t NoAccess = NoAccessPage + 0x100;
+// The model's vtable of scene graph objects: each slot holds its own address
+// plus 0x50000000.
+constexpr uint32_t Vtable = 0xA60000;
 
 // Floats as the game stores them.
 constexpr uint32_t Float0_5 = 0x3F000000, Float1_5 = 0x3FC00000, Float2_25 = 0x40100000,
@@ -21,6 +27,8 @@ constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80, OF = 0
 constexpr uint32_t ShiftFlags = CF | PF | ZF | SF;
 // Subtracting from ESP: PF and AF hang on where the rig put the stack.
 constexpr uint32_t StackSubtractionFlags = CF | ZF | SF | OF;
+// A logical operation leaves AF undefined.
+constexpr uint32_t LogicFlags = CF | PF | ZF | SF | OF;
 
 const GuardedSite sites[] = {
     {51, "sub_66C200", 0x66C26A, 0x26C26A, false},
@@ -30,6 +38,13 @@ const GuardedSite sites[] = {
     {55, "sub_6BB6B0", 0x6BB6B7, 0x2BB6B7, true},
     {56, "sub_6FF9C0", 0x6FF9D0, 0x2FF9F0, false},
     {57, "NiVertexColorProperty::Unk_0E", 0x6FFE27, 0x2FFE2D, false},
+    {58, "sub_700610", 0x700617, 0x300619, false},
+    {59, "sub_707370", 0x70737B, 0x30737B, false},
+    {60, "sub_73A5E0", 0x73A5E6, 0x33A5E8, true},
+    {61, "sub_749CA0", 0x749CC2, 0x349CC4, false},
+    {65, "sub_776C90", 0x776C96, 0x376CAD, false},
+    {66, "NiDX9RenderState::Unk_01", 0x780848, 0x380848, false},
+    {68, "sub_88A7D0", 0x88A818, 0x48A81A, false},
 };
 
 // clang-format off
@@ -48,6 +63,16 @@ constexpr CpuState floatField    = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD
 constexpr CpuState method        = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, 0};
 // patch 57: entry DI of the table that ESI+0x10 points at.
 constexpr CpuState colorEntry    = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xABCD0003, 0, 0xBB, 0};
+// patches 58 and 60: a method of the object in ECX.
+constexpr CpuState thisCall      = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patches 59 and 68: the object, or the pointer to it, in ESI.
+constexpr CpuState objectInEsi   = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, 0};
+// patch 61: the walk is at Node, whose chain starts in slot 2 of the table of heads.
+constexpr CpuState walk          = {Table,      2,     0xC0,   0xD0, Node,   0xD1,       0, 0xBB, 0};
+// patch 65: the pointer the routine goes on with in EAX.
+constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 66: the field of EDI, the vtable of ESI.
+constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, 0};
 
 CpuState With(CpuState cpu, Register name, uint32_t value) {
     RegisterIn(cpu, name) = value;
@@ -62,6 +87,9 @@ constexpr uint32_t Param2 = 0x30000F00;
 
 // patch 54: the caller's return address at [ESP+0xC], words either side.
 #define CALLER_STACK {{0x08, 0x006B0008}, {0x0C, 0x006B4105}, {0x10, 0x006B0010}}
+
+// patch 65: the word for EBP at [ESP+0x18], words either side.
+#define FRAME_STACK {{0x14, 0x65650014}, {0x18, 0x65650018}, {0x1C, 0x6565001C}}
 
 const GuardCase cases[] = {
     {.patch = 51, .name = "element into the stack slot", .cpu = element,
@@ -167,6 +195,83 @@ const GuardCase cases[] = {
     {.patch = 57, .name = "entry 0xFFFF beyond the table", .cpu = With(colorEntry, Edi, 0x1234FFFF),
      .data = {{Object + 0x10, WritablePage}}, .corrupt = true, .gameFault = 0x6FFE2D,
      .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .reports = {"Link to 0x3003fffc is faulty!"}},
+
+    {.patch = 58, .name = "vtable slot 0x18", .cpu = thisCall, .data = {{Object, Vtable}},
+     .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}},
+    {.patch = 58, .name = "null object", .cpu = With(thisCall, Ecx, 0), .corrupt = true, .gameFault = 0x700619,
+     .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .reports = {"Link to 0x00000000 is faulty!"}},
+    {.patch = 58, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x700619,
+     .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 59, .name = "vtable slot 0x60", .cpu = objectInEsi, .data = {{Object, Vtable}},
+     .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}},
+    {.patch = 59, .name = "null object", .cpu = With(objectInEsi, Esi, 0), .corrupt = true, .gameFault = 0x70737B,
+     .exit = 0x70739C, .reports = {"Link to 0x00000000 is faulty!"}},
+    {.patch = 59, .name = "object not readable", .cpu = With(objectInEsi, Esi, NoAccess), .corrupt = true, .gameFault = 0x70737B,
+     .exit = 0x70739C, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 60, .name = "field at +8", .cpu = thisCall, .data = {{Object + 8, 0x60600008}},
+     .exit = 0x73A5ED, .registers = {{Esi, Object}, {Edx, 0x60600008}, {Eax, 0}}, .flags = ZF | PF,
+     .flagsKnown = LogicFlags},
+    {.patch = 60, .name = "null object", .cpu = With(thisCall, Ecx, 0), .corrupt = true, .gameFault = 0x73A5E8,
+     .exit = 0x73A636, .registers = {{Esi, 0}}, .reports = {"Invalid _this_ pointer: 0x00000000!"}},
+    {.patch = 60, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x73A5E8,
+     .exit = 0x73A636, .registers = {{Esi, NoAccess}}, .reports = {"Invalid _this_ pointer: 0x30020100!"}},
+
+    {.patch = 61, .name = "step to the next node", .cpu = walk,
+     .data = {{Table + 8, Node}, {Node, NextNode}, {Node + 4, 0x44}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, NextNode}}},
+    {.patch = 61, .name = "null link ends the chain", .cpu = walk,
+     .data = {{Table + 8, Node}, {Node + 4, 0x44}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}},
+    {.patch = 61, .name = "first node not readable", .cpu = With(walk, Esi, NoAccess),
+     .data = {{Table + 8, NoAccess}}, .corrupt = true, .gameFault = 0x749CC4,
+     .exit = 0x749CD6, .after = {{Table + 8, 0}}, .reports = {"Link to 0x30020100 is faulty!"}},
+    // Past the first step EAX is the previous node: its data stays.
+    {.patch = 61, .name = "later node not readable", .cpu = With(With(walk, Eax, PreviousNode), Esi, NoAccess),
+     .data = {{PreviousNode, NoAccess}, {PreviousNode + 4, 0x44}, {PreviousNode + 8, 0x88880008}},
+     .corrupt = true, .gameFault = 0x749CC4,
+     .exit = 0x749CD6, .after = {{PreviousNode + 8, 0x88880008}, {PreviousNode, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 61, .name = "first node not readable, read-only table of heads", .cpu = With(With(walk, Eax, ReadOnly), Esi, NoAccess),
+     .data = {{ReadOnly + 8, NoAccess}}, .corrupt = true, .gameFault = 0x749CC4,
+     .exit = 0x749CD6, .after = {{ReadOnly + 8, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
+    // The game itself loads the bad link and would fault at the next step.
+    {.patch = 61, .name = "link not readable", .cpu = walk,
+     .data = {{Table + 8, Node}, {Node, NoAccess}, {Node + 4, 0x44}}, .corrupt = true,
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}},
+     .after = {{Node, 0}, {Table + 8, Node}}, .reports = {"Link to 0x30020100 is faulty!"}},
+    // A link that cannot be cut is not followed either.
+    {.patch = 61, .name = "read-only node, link not readable", .cpu = With(walk, Esi, ReadOnly),
+     .data = {{Table + 8, ReadOnly}, {ReadOnly, NoAccess}, {ReadOnly + 4, 0x44}}, .corrupt = true,
+     .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}},
+     .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 65, .name = "frame word into EBP", .cpu = pointerInEax, .stack = FRAME_STACK,
+     .exit = 0x776C9C, .registers = {{Ebp, 0x65650018}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}},
+    {.patch = 65, .name = "null pointer", .cpu = With(pointerInEax, Eax, 0), .stack = FRAME_STACK,
+     .corrupt = true, .exit = 0x776CC4, .reports = {"Link to 0x00000000 is faulty!"}},
+    {.patch = 65, .name = "pointer not readable", .cpu = With(pointerInEax, Eax, NoAccess), .stack = FRAME_STACK,
+     .corrupt = true, .exit = 0x776CC4, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 66, .name = "field and vtable slot 0x24", .cpu = renderState,
+     .data = {{Object, Vtable}, {Other + 0x28, 0x66660028}},
+     .exit = 0x780850, .registers = {{Ecx, 0x66660028}, {Eax, Vtable}, {Edx, 0x50A60024}}},
+    {.patch = 66, .name = "null EDI", .cpu = With(renderState, Edi, 0), .data = {{Object, Vtable}},
+     .corrupt = true, .gameFault = 0x780848,
+     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x00000028 is faulty!"}},
+    {.patch = 66, .name = "EDI not readable", .cpu = With(renderState, Edi, NoAccessPage), .data = {{Object, Vtable}},
+     .corrupt = true, .gameFault = 0x780848,
+     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x30020028 is faulty!"}},
+
+    {.patch = 68, .name = "field at +8", .cpu = objectInEsi, .data = {{Object, Other}, {Other + 8, 0x68680008}},
+     .exit = 0x88A81D, .registers = {{Edx, Other}, {Eax, 0x68680008}}},
+    {.patch = 68, .name = "null pointer at ESI", .cpu = objectInEsi, .corrupt = true, .gameFault = 0x88A81A,
+     .exit = 0x88A860, .registers = {{Edx, 0}}, .reports = {"Link to 0x00000008 is faulty!"}},
+    {.patch = 68, .name = "pointer at ESI not readable", .cpu = objectInEsi, .data = {{Object, NoAccess}},
+     .corrupt = true, .gameFault = 0x88A81A,
+     .exit = 0x88A860, .registers = {{Edx, NoAccess}}, .reports = {"Link to 0x30020108 is faulty!"}},
 };
 // clang-format on
 

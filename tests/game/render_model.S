@@ -76,6 +76,75 @@
     mov   ecx, [ecx + 4 * eax]
     exit_at 0x6FFE30
 
+// sub_700610 (patch 58): the method's object into ESI, then slot 0x18 of its
+// vtable.
+    at 0x700617
+    mov   esi, ecx
+    crash_at 0x700619
+    mov   eax, [esi]
+    mov   edx, [eax + 0x18]
+    exit_at 0x70061E
+    trap_at 0x70062D
+
+// sub_707370 (patch 59): slot 0x60 of the vtable of the object in ESI.
+    at 0x70737B
+    crash_at 0x70737B
+    mov   eax, [esi]
+    mov   edx, [eax + 0x60]
+    exit_at 0x707380
+    trap_at 0x70739C
+
+// sub_73A5E0 (patch 60): the method's object into ESI, then its field at +8.
+    at 0x73A5E6
+    mov   esi, ecx
+    crash_at 0x73A5E8
+    mov   edx, [esi + 8]
+    xor   eax, eax
+    exit_at 0x73A5ED
+    trap_at 0x73A636
+
+// sub_749CA0 (patch 61): one step along a chain of nodes (+0 next link, +4 a
+// dword for ECX); the chain's head came from slot EBX of the table at EAX.
+    at 0x749CC2
+    mov   eax, esi
+    crash_at 0x749CC4
+    mov   ecx, [eax + 4]
+    mov   esi, [esi]
+    exit_at 0x749CC9
+    trap_at 0x749CD6
+
+// sub_776C90 (patch 65): the routine goes on with the pointer in EAX behind
+// the resume address.
+    at 0x776C96
+    mov   ebp, [esp + 0x18]
+    push  esi
+    push  edi
+    exit_at 0x776C9C
+    trap_at 0x776CC4
+
+// NiDX9RenderState::Unk_01 (patch 66): the field at EDI+0x28, then slot 0x24
+// of the vtable of the object in ESI.
+    at 0x780848
+    crash_at 0x780848
+    mov   ecx, [edi + 0x28]
+    mov   eax, [esi]
+    mov   edx, [eax + 0x24]
+    exit_at 0x780850
+    trap_at 0x780896
+
+// sub_88A7D0 (patch 68): the pointer at ESI, then its field at +8.
+    at 0x88A818
+    mov   edx, [esi]
+    crash_at 0x88A81A
+    mov   eax, [edx + 8]
+    exit_at 0x88A81D
+    trap_at 0x88A860
+
 #elif MODEL_PART == MODEL_VTABLES
+
+// The vtable of the scene graph's objects, slots 0 to 0x60.
+    at 0xA60000
+    vtable_slots 0, 0x64
+
 #elif MODEL_PART == MODEL_ROUTINES
 #endif
