@@ -37,8 +37,9 @@ X87Expected ExpectedX87(const GuardCase& c) {
 }
 
 // The results the row states: exit, registers, stack, flags, x87 stack and
-// the game data named.
-void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where) {
+// the game data named; but `unstated`.
+void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where,
+                         Register unstated = NoRegister) {
     const SiteExit& exit = run.exit;
     ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
     EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
@@ -46,6 +47,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
     for (const RegisterValue& changed : c.registers)
         if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
     for (Register r : allRegisters) {
+        if (r == unstated) continue;
         CpuState left = exit.cpu;
         EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(RegisterIn(expected, r)))
             << where << ": " << RegisterName(r);
@@ -109,7 +111,7 @@ TEST_P(Guards, SoundDataGivesTheStatedResultsAsTheUnpatchedGameDoes) {
         if (c.corrupt) continue;
         const std::string where = Where(c);
         const CaseRun game = PlayCase(c);
-        ExpectStatedResults(c, game, where + ", unpatched");
+        ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame);
         HostModel host(GetParam());
         ASSERT_TRUE(host.Start()) << where;
         const CaseRun guarded = PlayCase(c);

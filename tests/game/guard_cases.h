@@ -79,7 +79,7 @@ struct GuardCase {
     // hang on where the stack lies.
     uint32_t flagsKnown = StatusFlags;
     // A register the guard leaves unlike the unpatched game on sound data, on
-    // purpose; the row still states its value.
+    // purpose: the row states its value for the guarded game only.
     Register unlikeGame = NoRegister;
 };
 
