@@ -13,6 +13,18 @@ uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const R
     return 1;
 }
 
+// True when one of the `dwords` dwords from `first` on does not take a store;
+// the probes stop at the first that does not.
+bool AnyUnwritable(uint32_t first, int dwords) {
+    for (int k = 0; k < dwords; ++k)
+        if (Unwritable(first + 4 * k)) return true;
+    return false;
+}
+
+// A copy to `to` from `from`: the source's first four bytes must be readable,
+// then the destination's writable.
+bool CopyFaulty(uint32_t to, uint32_t from) { return Unreadable(from) || Unwritable(to); }
+
 }  // namespace
 
 extern "C" {
@@ -109,5 +121,55 @@ uint32_t __attribute__((stdcall)) Patch66Check(RegisterSnapshot s) {
 // The field at +8 of what ESI points at, once the stub has loaded it into EDX.
 uint32_t __attribute__((stdcall)) Patch68Check(RegisterSnapshot s) {
     return CheckReadable(Patch68Counter, Patch68Record, s, s.edx + 8);
+}
+
+// The copies of 4, 3 and 2 dwords to ESI are made whole or not at all.
+uint32_t __attribute__((stdcall)) Patch62Check(RegisterSnapshot s) {
+    if (!AnyUnwritable(s.esi, 4)) return 0;
+    CrashReport(Patch62Counter, Patch62Record, s,
+                "Some of those links are faulty : 0x%08x, 0x%08x, 0x%08x, 0x%08x!", s.esi,
+                s.esi + 4, s.esi + 8, s.esi + 0x0C);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch63Check(RegisterSnapshot s) {
+    if (!AnyUnwritable(s.esi, 3)) return 0;
+    CrashReport(Patch63Counter, Patch63Record, s,
+                "Some of those links are faulty : 0x%08x, 0x%08x, 0x%08x!", s.esi, s.esi + 4,
+                s.esi + 8);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch64Check(RegisterSnapshot s) {
+    if (!AnyUnwritable(s.esi, 2)) return 0;
+    CrashReport(Patch64Counter, Patch64Record, s,
+                "Some of those links are faulty : 0x%08x, 0x%08x!", s.esi, s.esi + 4);
+    return 1;
+}
+
+// The first copy: from EAX to ECX.
+uint32_t __attribute__((stdcall)) Patch67CheckFirst(RegisterSnapshot s) {
+    if (!CopyFaulty(s.ecx, s.eax)) return 0;
+    CrashReport(Patch67Counter, Patch67Record, s,
+                "(#1) Wrong parameters (to: 0x%08x, from: 0x%08x)!", s.ecx, s.eax);
+    return 1;
+}
+
+// The second copy: from EDX to EAX.
+uint32_t __attribute__((stdcall)) Patch67CheckSecond(RegisterSnapshot s) {
+    if (!CopyFaulty(s.eax, s.edx)) return 0;
+    CrashReport(Patch67Counter, Patch67Record, s,
+                "(#2) Wrong parameters (to: 0x%08x, from: 0x%08x)!", s.eax, s.edx);
+    return 1;
+}
+
+// The dword move from ESI to EDI; the stub hands the caller's return address
+// in EAX.
+uint32_t __attribute__((stdcall)) Patch69Check(RegisterSnapshot s) {
+    if (!CopyFaulty(s.edi, s.esi)) return 0;
+    CrashReport(Patch69Counter, Patch69Record, s,
+                "Wrong parameters (to: 0x%08x, from: 0x%08x, called from: 0x%08x)!", s.edi, s.esi,
+                s.eax - 5);
+    return 1;
 }
 }

@@ -15,14 +15,14 @@ const PatchRecord Patch58Record = {0x300619, "sub_700610", 0x700617, 0x70061E, 0
 const PatchRecord Patch59Record = {0x30737B, "sub_707370", 0x70737B, 0x707380, 0x70739C, Patch59Stub, 0};
 const PatchRecord Patch60Record = {0x33A5E8, "sub_73A5E0", 0x73A5E6, 0x73A5ED, 0x73A636, Patch60Stub, 0};
 const PatchRecord Patch61Record = {0x349CC4, "sub_749CA0", 0x749CC2, 0x749CC9, 0x749CD6, Patch61Stub, 0};
-const PatchRecord Patch62Record = {0x36E762, "sub_76E610", 0x76E760, 0x76E776, 0x76E776, nullptr, 0};
-const PatchRecord Patch63Record = {0x36E7A2, "sub_76E610", 0x76E7A0, 0x76E7B0, 0x76E7B0, nullptr, 0};
-const PatchRecord Patch64Record = {0x36E7D6, "sub_76E610", 0x76E7D6, 0x76E7DE, 0x76E7DE, nullptr, 0};
+const PatchRecord Patch62Record = {0x36E762, "sub_76E610", 0x76E760, 0x76E776, 0x76E776, Patch62Stub, 0};
+const PatchRecord Patch63Record = {0x36E7A2, "sub_76E610", 0x76E7A0, 0x76E7B0, 0x76E7B0, Patch63Stub, 0};
+const PatchRecord Patch64Record = {0x36E7D6, "sub_76E610", 0x76E7D6, 0x76E7DE, 0x76E7DE, Patch64Stub, 0};
 const PatchRecord Patch65Record = {0x376CAD, "sub_776C90", 0x776C96, 0x776C9C, 0x776CC4, Patch65Stub, 0};
 const PatchRecord Patch66Record = {0x380848, "NiDX9RenderState::Unk_01", 0x780848, 0x780850, 0x780896, Patch66Stub, 0};
-const PatchRecord Patch67Record = {0x3B788C, "KXShaderManager::CreateTangentSpaceSimple", 0x7B787F, 0x7B78A0, 0, nullptr, 0};
+const PatchRecord Patch67Record = {0x3B788C, "KXShaderManager::CreateTangentSpaceSimple", 0x7B787F, 0x7B78A0, 0, Patch67Stub, 0};
 const PatchRecord Patch68Record = {0x48A81A, "sub_88A7D0", 0x88A818, 0x88A81D, 0x88A860, Patch68Stub, 0};
-const PatchRecord Patch69Record = {0x58131A, "unknown_libname_12", 0x98130F, 0x98131C, 0x981453, nullptr, 0};
+const PatchRecord Patch69Record = {0x58131A, "unknown_libname_12", 0x98130F, 0x98131C, 0x981453, Patch69Stub, 0};
 
 PatchCounter Patch51Counter, Patch52Counter, Patch53Counter, Patch54Counter, Patch55Counter, Patch56Counter, Patch57Counter, Patch58Counter,
     Patch59Counter, Patch60Counter, Patch61Counter, Patch62Counter, Patch63Counter, Patch64Counter, Patch65Counter, Patch66Counter,

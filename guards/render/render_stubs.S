@@ -169,3 +169,90 @@ guard_stub 68
     exit_resume 68
 .Lfaulty68:
     exit_skip 68
+
+// patch 62, sub_76E610: copies four dwords from EBX to ESI through EAX.
+guard_stub 62
+    mov   eax, [ebx]
+    call_check Patch62Check, .Lfaulty62
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    mov   eax, [ebx + 8]
+    mov   [esi + 8], eax
+    mov   eax, [ebx + 0x0C]
+    mov   [esi + 0x0C], eax
+    exit_resume 62
+.Lfaulty62:                              // nothing written
+    exit_skip 62
+
+// patch 63, sub_76E610: copies three dwords from EBX to ESI through EAX.
+guard_stub 63
+    mov   eax, [ebx]
+    call_check Patch63Check, .Lfaulty63
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    mov   eax, [ebx + 8]
+    mov   [esi + 8], eax
+    exit_resume 63
+.Lfaulty63:
+    exit_skip 63
+
+// patch 64, sub_76E610: copies two dwords from EBX to ESI through EAX. The
+// game loads the first just before the site; the stub loads it again.
+guard_stub 64
+    mov   eax, [ebx]
+    call_check Patch64Check, .Lfaulty64
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    exit_resume 64
+.Lfaulty64:
+    exit_skip 64
+
+// patch 67, KXShaderManager::CreateTangentSpaceSimple: two copies of ESI
+// bytes through the game's copy routine, the first from [ESP+0x28] to
+// [EBX+0xC], the second to [EBX+0x10], set from EAX. A copy that is left out
+// is still called, with a length of 0: the routine leaves its arguments on the
+// stack, and the game behind the copies counts on the stack of two calls.
+guard_stub 67
+    mov   ecx, [ebx + 0x0C]
+    mov   [ebx + 0x10], eax
+    mov   eax, [esp + 0x28]
+    call_check Patch67CheckFirst, .Lleave_out_first67
+    push  esi
+.Lcopy_first67:
+    push  eax
+    push  ecx
+    call_game 0x9812C0
+    mov   edx, [esp + 0x4C]
+    mov   eax, [ebx + 0x10]
+    call_check Patch67CheckSecond, .Lleave_out_second67
+    push  esi
+.Lcopy_second67:
+    push  edx
+    push  eax
+    call_game 0x9812C0
+    exit_resume 67
+.Lleave_out_first67:
+    push  0
+    jmp   .Lcopy_first67
+.Lleave_out_second67:
+    push  0
+    jmp   .Lcopy_second67
+
+// patch 69, unknown_libname_12: the dword loop of a copy of ECX bytes from ESI
+// to EDI, EDX & 3 bytes trailing; fewer than 8 dwords go on untested. The
+// check gets the caller's return address, the dword at EBP, in EAX.
+guard_stub 69
+    shr   ecx, 2
+    and   edx, 3
+    cmp   ecx, 8
+    exit_if b, 0x981344
+    mov   eax, [ebp]
+    call_check Patch69Check, .Lfaulty69
+    rep movsd
+    exit_resume 69
+.Lfaulty69:                              // nothing copied
+    xor   eax, eax
+    exit_skip 69

@@ -11,6 +11,9 @@ constexpr uint32_t Table = WritablePage + 0x1800;
 constexpr uint32_t Node = WritablePage + 0x2000;
 constexpr uint32_t NextNode = WritablePage + 0x2100;
 constexpr uint32_t PreviousNode = WritablePage + 0x2200;
+constexpr uint32_t Frame = WritablePage + 0x3000;
+// The last 12 writable bytes before an unmapped page.
+constexpr uint32_t LastWritable12 = WritablePage + WritableBytes - 12;
 constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 // The model's vtable of scene graph objects: each slot holds its own address
@@ -42,9 +45,14 @@ const GuardedSite sites[] = {
     {59, "sub_707370", 0x70737B, 0x30737B, false},
     {60, "sub_73A5E0", 0x73A5E6, 0x33A5E8, true},
     {61, "sub_749CA0", 0x749CC2, 0x349CC4, false},
+    {62, "sub_76E610", 0x76E760, 0x36E762, false},
+    {63, "sub_76E610", 0x76E7A0, 0x36E7A2, false},
+    {64, "sub_76E610", 0x76E7D6, 0x36E7D6, false},
     {65, "sub_776C90", 0x776C96, 0x376CAD, false},
     {66, "NiDX9RenderState::Unk_01", 0x780848, 0x380848, false},
+    {67, "KXShaderManager::CreateTangentSpaceSimple", 0x7B787F, 0x3B788C, false},
     {68, "sub_88A7D0", 0x88A818, 0x48A81A, false},
+    {69, "unknown_libname_12", 0x98130F, 0x58131A, false},
 };
 
 // clang-format off
@@ -73,6 +81,14 @@ constexpr CpuState walk          = {Table,      2,     0xC0,   0xD0, Node,   0xD
 constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
 // patch 66: the field of EDI, the vtable of ESI.
 constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, 0};
+// patches 62 and 63: from EBX to ESI.
+constexpr CpuState dwordCopy     = {0xA0,       Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
+// patch 64: the game has loaded the first source dword into EAX.
+constexpr CpuState pairCopy      = {0x62000000, Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
+// patch 67: 8 bytes a copy; the first destination at EBX+0xC, the second in EAX.
+constexpr CpuState twoCopies     = {Table,      Object, 0xC0,  0xD0, 8,      0xD1,       0, 0xBB, 0};
+// patch 69: 32 bytes from ESI to EDI, 3 trailing; the caller's return address at EBP.
+constexpr CpuState libraryCopy   = {0xA0,       0xB0,  32,     0x13, Other,  Inner,      0, Frame, 0};
 
 CpuState With(CpuState cpu, Register name, uint32_t value) {
     RegisterIn(cpu, name) = value;
@@ -87,6 +103,23 @@ constexpr uint32_t Param2 = 0x30000F00;
 
 // patch 54: the caller's return address at [ESP+0xC], words either side.
 #define CALLER_STACK {{0x08, 0x006B0008}, {0x0C, 0x006B4105}, {0x10, 0x006B0010}}
+
+// patches 62 to 64: the source dwords.
+#define SOURCE_DWORDS \
+    {Other, 0x62000000}, {Other + 4, 0x62000004}, {Other + 8, 0x62000008}, {Other + 0x0C, 0x6200000C}
+// Destination dwords before a copy that is left out.
+#define UNTOUCHED(at) {at, 0xDDDD0000}, {at + 4, 0xDDDD0004}, {at + 8, 0xDDDD0008}
+
+// patch 67: the first source at [ESP+0x28]; the second at [ESP+0x40], which
+// the game reads as [ESP+0x4C] after the first call has left its three
+// arguments; [ESP+0x4C] at the site holds a pointer that cannot be read.
+#define COPY_STACK(source1) {{0x28, source1}, {0x40, Node}, {0x4C, NoAccess}}
+#define COPY_SOURCES \
+    {Object + 0x0C, Inner}, {Other, 0x67A00000}, {Other + 4, 0x67A00004}, {Other + 8, 0x67A00008}, \
+    {Node, 0x67B00000}, {Node + 4, 0x67B00004}, {Node + 8, 0x67B00008}
+
+// patch 69: the caller's return address.
+constexpr Word callerAtFrame = {Frame, 0x00981500};
 
 // patch 65: the word for EBP at [ESP+0x18], words either side.
 #define FRAME_STACK {{0x14, 0x65650014}, {0x18, 0x65650018}, {0x1C, 0x6565001C}}
@@ -247,6 +280,41 @@ const GuardCase cases[] = {
      .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}},
      .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
 
+    {.patch = 62, .name = "four dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
+     .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0x6200000C}}},
+    {.patch = 62, .name = "only the last dword unwritable", .cpu = With(dwordCopy, Esi, LastWritable12),
+     .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E773,
+     .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
+     .after = {UNTOUCHED(LastWritable12)},
+     .reports = {"Some of those links are faulty : 0x30003ff4, 0x30003ff8, 0x30003ffc, 0x30004000!"}},
+    {.patch = 62, .name = "null destination", .cpu = With(dwordCopy, Esi, 0), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
+     .reports = {"Some of those links are faulty : 0x00000000, 0x00000004, 0x00000008, 0x0000000c!"}},
+
+    {.patch = 63, .name = "three dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
+     .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0}}},
+    {.patch = 63, .name = "only the last dword unwritable", .cpu = With(dwordCopy, Esi, LastWritable12 + 4),
+     .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E7AD,
+     .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
+     .after = {UNTOUCHED(LastWritable12)},
+     .reports = {"Some of those links are faulty : 0x30003ff8, 0x30003ffc, 0x30004000!"}},
+    {.patch = 63, .name = "read-only destination", .cpu = With(dwordCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E7A2, .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
+     .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108!"}},
+
+    {.patch = 64, .name = "two dwords", .cpu = pairCopy, .data = {SOURCE_DWORDS},
+     .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0}}},
+    {.patch = 64, .name = "only the last dword unwritable", .cpu = With(pairCopy, Esi, LastWritable12 + 8),
+     .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E7DB,
+     .exit = 0x76E7DE, .after = {UNTOUCHED(LastWritable12)},
+     .reports = {"Some of those links are faulty : 0x30003ffc, 0x30004000!"}},
+    {.patch = 64, .name = "read-only destination", .cpu = With(pairCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E7D6, .exit = 0x76E7DE,
+     .reports = {"Some of those links are faulty : 0x30010100, 0x30010104!"}},
+
     {.patch = 65, .name = "frame word into EBP", .cpu = pointerInEax, .stack = FRAME_STACK,
      .exit = 0x776C9C, .registers = {{Ebp, 0x65650018}}, .espMoved = -8,
      .stackAfter = {{-4, 0x51}, {-8, 0xD1}}},
@@ -265,6 +333,41 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x780848,
      .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x30020028 is faulty!"}},
 
+    // Each made copy answers its destination in EAX and leaves ECX at 0; a
+    // copy left out is called with a length of 0 and leaves the same.
+    {.patch = 67, .name = "both copies", .cpu = twoCopies, .data = {COPY_SOURCES},
+     .stack = COPY_STACK(Other),
+     .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 8}, {-8, Other}, {-12, Inner}, {-16, 8}, {-20, Node}, {-24, Table}},
+     .after = {{Object + 0x10, Table}, {Inner, 0x67A00000}, {Inner + 4, 0x67A00004}, {Inner + 8, 0},
+               {Table, 0x67B00000}, {Table + 4, 0x67B00004}, {Table + 8, 0}}},
+    {.patch = 67, .name = "null first source", .cpu = twoCopies, .data = {COPY_SOURCES, UNTOUCHED(Inner)},
+     .stack = COPY_STACK(0), .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, 0}, {-12, Inner}, {-16, 8}, {-20, Node}, {-24, Table}},
+     .after = {UNTOUCHED(Inner), {Table, 0x67B00000}, {Table + 4, 0x67B00004}, {Table + 8, 0}},
+     .reports = {"(#1) Wrong parameters (to: 0x30001000, from: 0x00000000)!"}},
+    {.patch = 67, .name = "read-only first destination", .cpu = twoCopies,
+     .data = {COPY_SOURCES, {Object + 0x0C, ReadOnly}, UNTOUCHED(ReadOnly)},
+     .stack = COPY_STACK(Other), .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, Other}, {-12, ReadOnly}, {-16, 8}, {-20, Node}, {-24, Table}},
+     .after = {UNTOUCHED(ReadOnly), {Table, 0x67B00000}, {Table + 4, 0x67B00004}},
+     .reports = {"(#1) Wrong parameters (to: 0x30010100, from: 0x30000800)!"}},
+    {.patch = 67, .name = "null second destination", .cpu = With(twoCopies, Eax, 0), .data = {COPY_SOURCES},
+     .stack = COPY_STACK(Other), .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, 0}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 8}, {-8, Other}, {-12, Inner}, {-16, 0}, {-20, Node}, {-24, 0}},
+     .after = {{Object + 0x10, 0}, {Inner, 0x67A00000}, {Inner + 4, 0x67A00004}, {Inner + 8, 0}},
+     .reports = {"(#2) Wrong parameters (to: 0x00000000, from: 0x30002000)!"}},
+    {.patch = 67, .name = "both copies faulty", .cpu = With(twoCopies, Eax, ReadOnly),
+     .data = {COPY_SOURCES, UNTOUCHED(Inner)}, .stack = COPY_STACK(NoAccess), .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, ReadOnly}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, NoAccess}, {-12, Inner}, {-16, 0}, {-20, Node}, {-24, ReadOnly}},
+     .after = {UNTOUCHED(Inner), {Object + 0x10, ReadOnly}, {ReadOnly, 0}},
+     .reports = {"(#1) Wrong parameters (to: 0x30001000, from: 0x30020100)!",
+                 "(#2) Wrong parameters (to: 0x30010100, from: 0x30002000)!"}},
+
     {.patch = 68, .name = "field at +8", .cpu = objectInEsi, .data = {{Object, Other}, {Other + 8, 0x68680008}},
      .exit = 0x88A81D, .registers = {{Edx, Other}, {Eax, 0x68680008}}},
     {.patch = 68, .name = "null pointer at ESI", .cpu = objectInEsi, .corrupt = true, .gameFault = 0x88A81A,
@@ -272,6 +375,28 @@ const GuardCase cases[] = {
     {.patch = 68, .name = "pointer at ESI not readable", .cpu = objectInEsi, .data = {{Object, NoAccess}},
      .corrupt = true, .gameFault = 0x88A81A,
      .exit = 0x88A860, .registers = {{Edx, NoAccess}}, .reports = {"Link to 0x30020108 is faulty!"}},
+
+    // The move leaves ESI and EDI past the block and ECX at 0; EAX holds the
+    // caller's return address, which the game no longer needs.
+    {.patch = 69, .name = "eight dwords", .cpu = libraryCopy,
+     .data = {callerAtFrame, {Other, 0x69000000}, {Other + 4, 0x69000004}, {Other + 0x1C, 0x6900001C},
+              {Other + 0x20, 0x69000020}},
+     .exit = 0x98131C,
+     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, Other + 0x20}, {Edi, Inner + 0x20}},
+     .after = {{Inner, 0x69000000}, {Inner + 4, 0x69000004}, {Inner + 0x1C, 0x6900001C}, {Inner + 0x20, 0}},
+     .unlikeGame = Eax},
+    // Fewer than 8 dwords are not tested: the game goes on as it would.
+    {.patch = 69, .name = "28 bytes from a null source", .cpu = With(With(libraryCopy, Ecx, 28), Esi, 0),
+     .data = {callerAtFrame}, .corrupt = true,
+     .exit = 0x981344, .registers = {{Ecx, 7}, {Edx, 3}}},
+    {.patch = 69, .name = "32 bytes to a read-only destination", .cpu = With(libraryCopy, Edi, ReadOnly),
+     .data = {callerAtFrame, {Other, 0x69000000}, UNTOUCHED(ReadOnly)}, .corrupt = true, .gameFault = 0x98131A,
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .after = {UNTOUCHED(ReadOnly)},
+     .reports = {"Wrong parameters (to: 0x30010100, from: 0x30000800, called from: 0x009814fb)!"}},
+    {.patch = 69, .name = "40 bytes from a null source", .cpu = With(With(libraryCopy, Ecx, 40), Esi, 0),
+     .data = {callerAtFrame}, .corrupt = true, .gameFault = 0x98131A,
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 10}, {Edx, 3}}, .after = {{Inner, 0}},
+     .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"}},
 };
 // clang-format on
 

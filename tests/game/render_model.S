@@ -113,6 +113,39 @@
     exit_at 0x749CC9
     trap_at 0x749CD6
 
+// sub_76E610 (patches 62, 63, 64): copies of four, three and two dwords from
+// EBX to ESI through EAX. The two-dword copy loads its first dword before the
+// site.
+    at 0x76E760
+    mov   eax, [ebx]
+    crash_at 0x76E762
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    mov   eax, [ebx + 8]
+    mov   [esi + 8], eax
+    mov   eax, [ebx + 0x0C]
+    mov   [esi + 0x0C], eax
+    exit_at 0x76E776
+
+    at 0x76E7A0
+    mov   eax, [ebx]
+    crash_at 0x76E7A2
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    mov   eax, [ebx + 8]
+    mov   [esi + 8], eax
+    exit_at 0x76E7B0
+
+    at 0x76E7D4
+    mov   eax, [ebx]
+    crash_at 0x76E7D6
+    mov   [esi], eax
+    mov   eax, [ebx + 4]
+    mov   [esi + 4], eax
+    exit_at 0x76E7DE
+
 // sub_776C90 (patch 65): the routine goes on with the pointer in EAX behind
 // the resume address.
     at 0x776C96
@@ -132,6 +165,26 @@
     exit_at 0x780850
     trap_at 0x780896
 
+// KXShaderManager::CreateTangentSpaceSimple (patch 67): two copies of ESI bytes
+// through the game's copy routine, the first from [ESP+0x28] to [EBX+0xC], the
+// second to [EBX+0x10], set from EAX.
+    at 0x7B787F
+    mov   ecx, [ebx + 0x0C]
+    mov   [ebx + 0x10], eax
+    mov   eax, [esp + 0x28]
+    push  esi
+    push  eax
+    push  ecx
+    crash_at 0x7B788C
+    call  .Lgame_copy
+    mov   edx, [esp + 0x4C]
+    mov   eax, [ebx + 0x10]
+    push  esi
+    push  edx
+    push  eax
+    call  .Lgame_copy
+    exit_at 0x7B78A0
+
 // sub_88A7D0 (patch 68): the pointer at ESI, then its field at +8.
     at 0x88A818
     mov   edx, [esi]
@@ -139,6 +192,39 @@
     mov   eax, [edx + 8]
     exit_at 0x88A81D
     trap_at 0x88A860
+
+// The game's copy routine: copies [ESP+0xC] bytes from [ESP+8] to [ESP+4] and
+// answers the destination in EAX, with ECX at 0 as the byte move leaves it. It
+// keeps EBX, ESI, EDI and EBP and leaves its arguments to the caller. A bad
+// block faults at the move, 0x981304.
+    at 0x9812C0
+.Lgame_copy:
+    record_call 3
+    push  esi
+    push  edi
+    mov   edi, [esp + 0x0C]
+    mov   esi, [esp + 0x10]
+    mov   ecx, [esp + 0x14]
+    mov   eax, edi
+    crash_at 0x981304
+    rep movsb
+    pop   edi
+    pop   esi
+    ret
+
+// unknown_libname_12 (patch 69): the dword loop of a copy of ECX bytes from
+// ESI to EDI, EDX & 3 bytes trailing; fewer than 8 dwords take the short way.
+    at 0x98130F
+    shr   ecx, 2
+    and   edx, 3
+    cmp   ecx, 8
+    jb    1f
+    crash_at 0x98131A
+    rep movsd
+    exit_at 0x98131C
+    at 0x981344
+1:  int3
+    trap_at 0x981453
 
 #elif MODEL_PART == MODEL_VTABLES
 
