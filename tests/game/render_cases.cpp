@@ -77,14 +77,14 @@ constexpr CpuState thisCall      = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD
 constexpr CpuState objectInEsi   = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, 0};
 // patch 61: the walk is at Node, whose chain starts in slot 2 of the table of heads.
 constexpr CpuState walk          = {Table,      2,     0xC0,   0xD0, Node,   0xD1,       0, 0xBB, 0};
-// patch 65: the pointer the routine goes on with in EAX.
-constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
-// patch 66: the field of EDI, the vtable of ESI.
-constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, 0};
 // patches 62 and 63: from EBX to ESI.
 constexpr CpuState dwordCopy     = {0xA0,       Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
 // patch 64: the game has loaded the first source dword into EAX.
 constexpr CpuState pairCopy      = {0x62000000, Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
+// patch 65: the pointer the routine goes on with in EAX.
+constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+// patch 66: the field of EDI, the vtable of ESI.
+constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, 0};
 // patch 67: 8 bytes a copy; the first destination at EBX+0xC, the second in EAX.
 constexpr CpuState twoCopies     = {Table,      Object, 0xC0,  0xD0, 8,      0xD1,       0, 0xBB, 0};
 // patch 69: 32 bytes from ESI to EDI, 3 trailing; the caller's return address at EBP.
