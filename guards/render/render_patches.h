@@ -4,6 +4,25 @@
 #include "patch/patch_record.h"
 
 extern "C" {
+void Patch51Stub();
+void Patch52Stub();
+void Patch53Stub();
+void Patch54Stub();
+void Patch55Stub();
+void Patch56Stub();
+void Patch57Stub();
+void Patch58Stub();
+void Patch59Stub();
+void Patch60Stub();
+void Patch61Stub();
+void Patch62Stub();
+void Patch63Stub();
+void Patch64Stub();
+void Patch65Stub();
+void Patch66Stub();
+void Patch67Stub();
+void Patch68Stub();
+void Patch69Stub();
 extern const PatchRecord Patch51Record;
 extern const PatchRecord Patch52Record;
 extern const PatchRecord Patch53Record;

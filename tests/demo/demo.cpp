@@ -1,11 +1,14 @@
 // A game session with Nuvrel: the host loads the plugin, the installer writes
 // its jumps, and the game plays through every guarded site, first on sound
-// data, then on the corrupt data that crashes it without Nuvrel.
+// data, then on the corrupt data that crashes it without Nuvrel. A summary
+// per patch ends it.
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,59 @@ std::string WithoutCarriageReturns(std::string text) {
     return text;
 }
 
+int Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+// How the cases of one patch went, without Nuvrel and with it.
+struct PatchSummary {
+    int cases = 0;
+    int crashedWithout = 0;
+    std::vector<uint32_t> crashAddresses;  // where, each once
+    int crashedWith = 0;
+    std::vector<std::string> reports;  // the messages of its report lines
+    int logLines = 0;
+};
+
+void Count(PatchSummary& summary, const SiteExit& without, const SiteExit& with,
+           const std::string& logged) {
+    ++summary.cases;
+    if (!without.Trapped()) {
+        ++summary.crashedWithout;
+        auto& where = summary.crashAddresses;
+        if (std::find(where.begin(), where.end(), without.address) == where.end())
+            where.push_back(without.address);
+    }
+    if (!with.Trapped()) ++summary.crashedWith;
+    summary.logLines += Lines(logged);
+    const std::string header = " prevented crash at offset ";
+    for (size_t at = logged.find(header); at != std::string::npos;
+         at = logged.find(header, at + 1)) {
+        const size_t message = logged.find(").\t", at) + 3;
+        summary.reports.push_back(logged.substr(message, logged.find('\n', message) - message));
+    }
+}
+
+void ShowSummary(const GuardedSite& site, const PatchSummary& summary) {
+    std::printf("  patch %d, %s\n", site.patch, site.label);
+    std::printf("      without Nuvrel: %d of %d cases crashed", summary.crashedWithout,
+                summary.cases);
+    const char* separator = ", at ";
+    for (uint32_t address : summary.crashAddresses) {
+        std::printf("%s0x%08x", separator, address);
+        separator = ", ";
+    }
+    if (summary.crashedWithout == 0 && !summary.reports.empty())
+        std::printf(" in the modelled code; the game faults behind it, at 0x%08x",
+                    site.crashOffset + 0x400000);
+    if (summary.crashedWith == 0)
+        std::printf("\n      with Nuvrel:    survived all %d", summary.cases);
+    else
+        std::printf("\n      with Nuvrel:    CRASHED in %d of %d", summary.crashedWith,
+                    summary.cases);
+    std::printf("; Nuvrel.log: %zu report%s in %d lines\n", summary.reports.size(),
+                summary.reports.size() == 1 ? "" : "s", summary.logLines);
+    for (const std::string& report : summary.reports) std::printf("        %s\n", report.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -60,8 +116,8 @@ int main() {
     if (!accepted) return 1;
 
     // Before the load the game runs as it shipped.
-    std::vector<std::string> withoutNuvrel;
-    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(Outcome(PlayCase(c).exit));
+    std::vector<SiteExit> withoutNuvrel;
+    for (const GuardCase& c : GuardCases()) withoutNuvrel.push_back(PlayCase(c).exit);
 
     std::printf("== host: load\n");
     if (!host.Load(AcceptedHost())) return 1;
@@ -70,6 +126,7 @@ int main() {
     ShowInstalledJumps(host.plugin);
 
     std::printf("== game play\n");
+    std::map<int, PatchSummary> summaries;
     int last = -1, index = 0;
     for (const GuardCase& c : GuardCases()) {
         const GuardedSite& site = *FindGuardedSite(c.patch);
@@ -77,12 +134,24 @@ int main() {
             std::printf("  patch %d, %s, site 0x%08x\n", c.patch, site.label, site.site);
         last = c.patch;
         std::printf("    %-7s %s\n", c.corrupt ? "corrupt" : "sound", c.name);
-        std::printf("      without Nuvrel: %s\n", withoutNuvrel[index++].c_str());
+        const SiteExit& without = withoutNuvrel[index++];
+        std::printf("      without Nuvrel: %s\n", Outcome(without).c_str());
         const size_t logged = host.CrashLog().size();
-        std::printf("      with Nuvrel:    %s\n", Outcome(PlayCase(c).exit).c_str());
+        const SiteExit with = PlayCase(c).exit;
+        std::printf("      with Nuvrel:    %s\n", Outcome(with).c_str());
         const std::string report = WithoutCarriageReturns(host.CrashLog().substr(logged));
         if (!report.empty()) std::printf("      Nuvrel.log:\n%s", report.c_str());
+        Count(summaries[c.patch], without, with, report);
     }
+
+    std::printf("== summary\n");
+    size_t reports = 0;
+    for (const GuardedSite& site : GuardedSites()) {
+        ShowSummary(site, summaries[site.patch]);
+        reports += summaries[site.patch].reports.size();
+    }
+    const std::string log = WithoutCarriageReturns(host.CrashLog());
+    std::printf("== Nuvrel.log: %zu reports in %d lines\n", reports, Lines(log));
     std::printf("== %d beeps\n", host.Beeps());
     return 0;
 }

@@ -37,8 +37,9 @@ X87Expected ExpectedX87(const GuardCase& c) {
 }
 
 // The results the row states: exit, registers, stack, flags, x87 stack and
-// the game data named.
-void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where) {
+// the game data named; but `unstated`.
+void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where,
+                         Register unstated = NoRegister) {
     const SiteExit& exit = run.exit;
     ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
     EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
@@ -46,6 +47,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
     for (const RegisterValue& changed : c.registers)
         if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
     for (Register r : allRegisters) {
+        if (r == unstated) continue;
         CpuState left = exit.cpu;
         EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(RegisterIn(expected, r)))
             << where << ": " << RegisterName(r);
@@ -57,8 +59,8 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
             << where << ": stack at site esp" << std::showpos << word.offset;
     }
     if (c.flags != AnyFlags) {
-        EXPECT_EQ(Hex(exit.cpu.eflags & c.flagsTested), Hex(c.flags))
-            << where << ": status flags " << Hex(c.flagsTested);
+        EXPECT_EQ(Hex(exit.cpu.eflags & c.flagsKnown), Hex(c.flags))
+            << where << ": status flags " << Hex(c.flagsKnown);
     }
     const X87Expected x87 = ExpectedX87(c);
     EXPECT_EQ(exit.x87.depth, x87.depth) << where << ": x87 registers in use";
@@ -79,6 +81,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
 void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const CaseRun& game,
                            const std::string& where) {
     for (Register r : allRegisters) {
+        if (r == c.unlikeGame) continue;
         CpuState g = guarded.exit.cpu, u = game.exit.cpu;
         EXPECT_EQ(Hex(RegisterIn(g, r)), Hex(RegisterIn(u, r))) << where << ": " << RegisterName(r);
     }
@@ -109,7 +112,7 @@ TEST_P(Guards, SoundDataGivesTheStatedResultsAsTheUnpatchedGameDoes) {
         if (c.corrupt) continue;
         const std::string where = Where(c);
         const CaseRun game = PlayCase(c);
-        ExpectStatedResults(c, game, where + ", unpatched");
+        ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame);
         HostModel host(GetParam());
         ASSERT_TRUE(host.Start()) << where;
         const CaseRun guarded = PlayCase(c);

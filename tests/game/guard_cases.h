@@ -74,7 +74,13 @@ struct GuardCase {
     X87Expected x87After = {};
     Word after[8] = {};                    // game data after the run
     const char* reports[MaxReports] = {};  // the reports' messages, in order
-    uint32_t flagsTested = StatusFlags;    // the status flags that `flags` states
+    // The status flags `flags` states: the game's code leaves the others
+    // undefined (a shift by more than one, a logical operation's AF), or they
+    // hang on where the stack lies.
+    uint32_t flagsKnown = StatusFlags;
+    // A register the guard leaves unlike the unpatched game on sound data, on
+    // purpose: the row states its value for the guarded game only.
+    Register unlikeGame = NoRegister;
 };
 
 const GuardedSite* FindGuardedSite(int patch);
