@@ -1,20 +1,9 @@
 // Checks of the list and heap guards: each probes the node or pointer the
 // game is about to use, reports a bad one and cuts the broken link.
 #include "guards/heap/heap_patches.h"
+#include "patch/check_shapes.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
-
-namespace {
-
-// The singly linked node in ECX must have a readable next link.
-uint32_t CheckNextLinkReadable(PatchCounter& counter, const PatchRecord& record,
-                               const RegisterSnapshot& s, const char* message) {
-    if (!Unreadable(s.ecx + 0x04)) return 0;
-    CrashReport(counter, record, s, message, s.ecx + 0x04);
-    return 1;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -23,22 +12,23 @@ extern "C" {
 uint32_t __attribute__((stdcall)) Patch0Check(RegisterSnapshot s) {
     const uint32_t nextLink = s.esi + 0x0C;
     if (!Unwritable(nextLink)) return 0;
-    CrashReport(Patch0Counter, Patch0Record, s, "Link to 0x%08x is faulty!", nextLink);
+    CrashReport(Patch0Counter, Patch0Record, s, LinkIsFaulty, nextLink);
     ClearLink(s.eax + 0x08);
     return 1;
 }
 
 uint32_t __attribute__((stdcall)) Patch1Check(RegisterSnapshot s) {
-    return CheckNextLinkReadable(Patch1Counter, Patch1Record, s, "Link to 0x%08x is faulty!");
+    return CheckReadable(Patch1Counter, Patch1Record, s, s.ecx + 0x04);
 }
 
 uint32_t __attribute__((stdcall)) Patch2Check(RegisterSnapshot s) {
-    return CheckNextLinkReadable(Patch2Counter, Patch2Record, s, "Link to 0x%08x is faulty!");
+    return CheckReadable(Patch2Counter, Patch2Record, s, s.ecx + 0x04);
 }
 
 // The block about to be removed must be readable.
 uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot s) {
-    return CheckNextLinkReadable(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!");
+    return CheckReadable(Patch3Counter, Patch3Record, s, s.ecx + 0x04,
+                         "(#1) Link to 0x%08x is faulty!");
 }
 
 // The next block must take its new previous link; if not, the removed block
@@ -53,7 +43,7 @@ uint32_t __attribute__((stdcall)) Patch3CheckNext(RegisterSnapshot s) {
 
 uint32_t __attribute__((stdcall)) Patch4Check(RegisterSnapshot s) {
     if (s.edx == 0 || !Unwritable(s.edx)) return 0;
-    CrashReport(Patch4Counter, Patch4Record, s, "Link to 0x%08x is faulty!", s.edx);
+    CrashReport(Patch4Counter, Patch4Record, s, LinkIsFaulty, s.edx);
     return 1;
 }
 

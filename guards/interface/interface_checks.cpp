@@ -1,33 +1,10 @@
 // Checks of the guards of the game's menus, actors and AI processes, patches 30 to 50.
 #include "guards/interface/interface_patches.h"
+#include "patch/check_shapes.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
 namespace {
-
-// The four bytes at `address` must be readable.
-uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address) {
-    if (!Unreadable(address)) return 0;
-    CrashReport(counter, record, s, "Link to 0x%08x is faulty!", address);
-    return 1;
-}
-
-// The object's first word must point at one of the game's vtables.
-uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
-                         const RegisterSnapshot& s, uint32_t object, const char* message) {
-    uint32_t vtable;
-    if (HasGameVtable(object, &vtable)) return 0;
-    CrashReport(counter, record, s, message, object, vtable);
-    return 1;
-}
-
-uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                      uint32_t pointer) {
-    if (pointer != 0) return 0;
-    CrashReport(counter, record, s, "NULL-pointer reference!");
-    return 1;
-}
 
 const char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
 const char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
@@ -51,7 +28,7 @@ uint32_t __attribute__((stdcall)) Patch31Check(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch32Check(RegisterSnapshot s) {
     uint32_t second;
     if (!SafeRead32(s.ecx + 0x10, &second)) {
-        CrashReport(Patch32Counter, Patch32Record, s, "Link to 0x%08x is faulty!", s.ecx + 0x10);
+        CrashReport(Patch32Counter, Patch32Record, s, LinkIsFaulty, s.ecx + 0x10);
         return 1;
     }
     return CheckReadable(Patch32Counter, Patch32Record, s, second + 0x130);
@@ -80,7 +57,7 @@ uint32_t __attribute__((stdcall)) Patch37Check(RegisterSnapshot s) {
 // The object embedded at EAX+0x24, whose vtable the game loads.
 uint32_t __attribute__((stdcall)) Patch38Check(RegisterSnapshot s) {
     if (!Unreadable(s.eax + 0x24)) return 0;
-    CrashReport(Patch38Counter, Patch38Record, s, "NULL-pointer reference!");
+    CrashReport(Patch38Counter, Patch38Record, s, NullReference);
     return 1;
 }
 

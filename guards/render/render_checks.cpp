@@ -1,17 +1,10 @@
 // Checks of the guards of the game's scene graph and rendering, patches 51 to 69.
 #include "guards/render/render_patches.h"
+#include "patch/check_shapes.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
 namespace {
-
-// The four bytes the game is about to read at `address` must be readable.
-uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address) {
-    if (!Unreadable(address)) return 0;
-    CrashReport(counter, record, s, "Link to 0x%08x is faulty!", address);
-    return 1;
-}
 
 // True when one of the `dwords` dwords from `first` on does not take a store;
 // the probes stop at the first that does not.
@@ -93,7 +86,7 @@ uint32_t __attribute__((stdcall)) Patch60Check(RegisterSnapshot s) {
 // and its slot is the node's own data.
 uint32_t __attribute__((stdcall)) Patch61CheckNode(RegisterSnapshot s) {
     if (!Unreadable(s.esi)) return 0;
-    CrashReport(Patch61Counter, Patch61Record, s, "Link to 0x%08x is faulty!", s.esi);
+    CrashReport(Patch61Counter, Patch61Record, s, LinkIsFaulty, s.esi);
     const uint32_t headSlot = s.eax + 4 * s.ebx;
     uint32_t head;
     if (SafeRead32(headSlot, &head) && head == s.esi) ClearLink(headSlot);
@@ -105,7 +98,7 @@ uint32_t __attribute__((stdcall)) Patch61CheckNode(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch61CheckLink(RegisterSnapshot s) {
     uint32_t link;
     if (!SafeRead32(s.esi, &link) || link == 0 || !Unreadable(link)) return 0;
-    CrashReport(Patch61Counter, Patch61Record, s, "Link to 0x%08x is faulty!", link);
+    CrashReport(Patch61Counter, Patch61Record, s, LinkIsFaulty, link);
     ClearLink(s.esi);
     return 1;
 }

@@ -1,0 +1,21 @@
+// The shapes most guard checks take: a probe, a vtable test or a null test,
+// each reporting through CrashReport and answering 1 when it found a fault.
+#pragma once
+
+#include "patch/guard.h"
+#include "patch/patch_record.h"
+
+constexpr char LinkIsFaulty[] = "Link to 0x%08x is faulty!";
+constexpr char NullReference[] = "NULL-pointer reference!";
+
+// The four bytes at `address` must be readable; `message` names the address.
+uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       uint32_t address, const char* message = LinkIsFaulty);
+
+// The object's first word must point at one of the game's vtables;
+// `message` names the object and that word.
+uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
+                         const RegisterSnapshot& s, uint32_t object, const char* message);
+
+uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                      uint32_t pointer);
