@@ -1,4 +1,115 @@
-// Checks of the guards of the game's extra-data lists, objects and chain walks, patches 6 to 29.
+// Checks of the guards of the game's extra-data lists, objects and chain
+// walks, patches 6 to 29: each probes the list, object, node or link the game
+// is about to use, reports a bad one and, where its guard repairs, cuts the
+// link that leads to it. Every word they read goes through SafeRead32, every
+// word they clear through ClearLink.
 #include "guards/extradata/extradata_patches.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
+
+namespace {
+
+// An extra-data list lies at +0x44 of the world object that holds it.
+FormIds ListOwnerIds(uint32_t list) { return ObjectFormIds(list - 0x44); }
+
+// The object must have one of the game's vtables.
+uint32_t CheckVtable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                     const char* message, uint32_t object) {
+    uint32_t vtable;
+    if (HasGameVtable(object, &vtable)) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+// As CheckVtable, and the object's first word must be readable. Both tests
+// are made whatever the first one found.
+uint32_t CheckReadableVtable(PatchCounter& counter, const PatchRecord& record,
+                             const RegisterSnapshot& s, const char* message, uint32_t object) {
+    uint32_t vtable;
+    const bool gameVtable = HasGameVtable(object, &vtable);
+    const bool readable = !Unreadable(object);
+    if (gameVtable && readable) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       const char* message, uint32_t address) {
+    if (!Unreadable(address)) return 0;
+    CrashReport(counter, record, s, message, address);
+    return 1;
+}
+
+uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       const char* message, uint32_t address) {
+    if (!Unwritable(address)) return 0;
+    CrashReport(counter, record, s, message, address);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t __attribute__((stdcall)) Patch6Check(RegisterSnapshot s) {
+    return CheckVtable(Patch6Counter, Patch6Record, s,
+                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+}
+
+// The entry that the link at EAX+8 leads to must be readable; a link of 0
+// fails too. The stub cuts the chain.
+uint32_t __attribute__((stdcall)) Patch7Check(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.eax + 0x08, &next);
+    if (!Unreadable(next)) return 0;
+    const FormIds ids = ListOwnerIds(s.esi);
+    CrashReport(Patch7Counter, Patch7Record, s,
+                "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x; object "
+                "refId: 0x%08x, base refId: 0x%08x)!",
+                s.eax + 0x08, s.esi, ids.refId, ids.baseRefId);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch8Check(RegisterSnapshot s) {
+    return CheckReadableVtable(Patch8Counter, Patch8Record, s,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.ecx);
+}
+
+// The first entry of the list in EBP, now in ESI, must be readable; if not,
+// the list is emptied. The stub hands in the searched type in the snapshot's
+// eax, so that the report shows it in its type field and its register line.
+uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
+    if (s.esi == 0 || !Unreadable(s.esi)) return 0;
+    const FormIds ids = ListOwnerIds(s.ebp);
+    CrashReport(Patch9Counter, Patch9Record, s,
+                "All of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
+                "0x%08x; object refId: 0x%08x, base refId: 0x%08x)!",
+                s.esi, s.ebp, s.eax, ids.refId, ids.baseRefId);
+    ClearLink(s.ebp + 0x04);
+    return 1;
+}
+
+// The entry that the link at ESI+8 leads to must be readable; if not, the
+// chain ends at ESI. The type is in the snapshot's eax, as above.
+uint32_t __attribute__((stdcall)) Patch9CheckLink(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.esi + 0x08, &next);
+    if (next == 0 || !Unreadable(next)) return 0;
+    const FormIds ids = ListOwnerIds(s.ebp);
+    CrashReport(Patch9Counter, Patch9Record, s,
+                "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
+                "0x%08x; object refId: 0x%08x, base refId: 0x%08x)!",
+                s.esi + 0x08, s.ebp, s.eax, ids.refId, ids.baseRefId);
+    ClearLink(s.esi + 0x08);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch10Check(RegisterSnapshot s) {
+    return CheckReadable(Patch10Counter, Patch10Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x0C);
+}
+
+uint32_t __attribute__((stdcall)) Patch11Check(RegisterSnapshot s) {
+    return CheckWritable(Patch11Counter, Patch11Record, s, "Link to 0x%08x is faulty!", s.ecx);
+}
+}

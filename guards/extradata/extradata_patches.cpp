@@ -4,12 +4,12 @@
 extern "C" {
 
 // clang-format off
-const PatchRecord Patch6Record = {0x1E10E, "BaseExtraList::AddExtra", 0x41E0A0, 0x41E0A8, 0x41E10B, nullptr, 0};
-const PatchRecord Patch7Record = {0x1E123, "BaseExtraList::AddExtra", 0x41E120, 0x41E129, 0, nullptr, 0};
-const PatchRecord Patch8Record = {0x1E232, "BaseExtraList::GetExtraData", 0x41E212, 0x41E219, 0x41E241, nullptr, 0};
-const PatchRecord Patch9Record = {0x1E298, "BaseExtraList::GetExtraData", 0x41E288, 0x41E2B0, 0, nullptr, 0};
-const PatchRecord Patch10Record = {0x21FE5, "ExtraDataList::SaveGame", 0x421FE2, 0x421FE8, 0x421FE8, nullptr, 0};
-const PatchRecord Patch11Record = {0x22948, "ExtraDataList::SaveGame", 0x422941, 0x42294B, 0x42294B, nullptr, 0};
+const PatchRecord Patch6Record = {0x1E10E, "BaseExtraList::AddExtra", 0x41E0A0, 0x41E0A8, 0x41E10B, Patch6Stub, 0};
+const PatchRecord Patch7Record = {0x1E123, "BaseExtraList::AddExtra", 0x41E120, 0x41E129, 0, Patch7Stub, 0};
+const PatchRecord Patch8Record = {0x1E232, "BaseExtraList::GetExtraData", 0x41E212, 0x41E219, 0x41E241, Patch8Stub, 0};
+const PatchRecord Patch9Record = {0x1E298, "BaseExtraList::GetExtraData", 0x41E288, 0x41E2B0, 0, Patch9Stub, 0};
+const PatchRecord Patch10Record = {0x21FE5, "ExtraDataList::SaveGame", 0x421FE2, 0x421FE8, 0x421FE8, Patch10Stub, 0};
+const PatchRecord Patch11Record = {0x22948, "ExtraDataList::SaveGame", 0x422941, 0x42294B, 0x42294B, Patch11Stub, 0};
 const PatchRecord Patch12Record = {0x3962B, "sub_4395D0", 0x43961A, 0x439623, 0x43970C, nullptr, 0};
 const PatchRecord Patch13Record = {0x3F3F7, "sub_43F3E0", 0x43F3E0, 0x43F3E9, 0x43F448, nullptr, 0};
 const PatchRecord Patch14Record = {0x75EC5, "sub_475D80", 0x475EC3, 0x475EC8, 0x475EC8, nullptr, 0};

@@ -4,6 +4,12 @@
 #include "patch/patch_record.h"
 
 extern "C" {
+void Patch6Stub();
+void Patch7Stub();
+void Patch8Stub();
+void Patch9Stub();
+void Patch10Stub();
+void Patch11Stub();
 extern const PatchRecord Patch6Record;
 extern const PatchRecord Patch7Record;
 extern const PatchRecord Patch8Record;

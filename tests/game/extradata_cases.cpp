@@ -1,5 +1,233 @@
-// Cases for the guards of the game's extra-data lists, objects and chain walks, patches 6 to 29.
+// Cases for the guards of the game's extra-data lists, objects and chain
+// walks, patches 6 to 29.
 #include "tests/game/extradata_cases.h"
 
-std::span<const GuardedSite> ExtraDataSites() { return {}; }
-std::span<const GuardCase> ExtraDataCases() { return {}; }
+namespace {
+
+// A world object with its extra-data list at +0x44, and its base object.
+constexpr uint32_t World = WritablePage + 0x100;
+constexpr uint32_t List = World + 0x44;
+constexpr uint32_t Base = WritablePage + 0x200;
+constexpr uint32_t WorldId = 0x000A0007, BaseId = 0x000B0007;
+// Extra-data entries: type byte at +0x04, next entry at +0x08.
+constexpr uint32_t Entry1 = WritablePage + 0x300;
+constexpr uint32_t Entry2 = WritablePage + 0x340;
+constexpr uint32_t Entry3 = WritablePage + 0x380;
+// Objects, nodes of the chains and their items.
+constexpr uint32_t Object = WritablePage + 0x400;
+constexpr uint32_t Object2 = WritablePage + 0x440;
+constexpr uint32_t Object3 = WritablePage + 0x480;
+constexpr uint32_t Member = WritablePage + 0x500;
+constexpr uint32_t Table = WritablePage + 0x600;
+constexpr uint32_t Node1 = WritablePage + 0x700;
+constexpr uint32_t Node2 = WritablePage + 0x740;
+constexpr uint32_t Node3 = WritablePage + 0x780;
+constexpr uint32_t Item1 = WritablePage + 0x800;
+constexpr uint32_t Item2 = WritablePage + 0x840;
+constexpr uint32_t Item3 = WritablePage + 0x880;
+// A word whose last two bytes lie past the end of the writable pages.
+constexpr uint32_t HalfWritable = WritablePage + WritableBytes - 2;
+constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
+constexpr uint32_t ReadOnly2 = ReadOnlyPage + 0x200;
+constexpr uint32_t ReadOnlyList = ReadOnlyPage + 0x144;
+constexpr uint32_t NoAccess = NoAccessPage + 0x100;
+
+// The bounds of the game's vtables, and the model vtable whose slots +0x120
+// and +0x170 hold the model's methods (extradata_model.S).
+constexpr uint32_t LowestVtable = 0xA2FC50, HighestVtable = 0xAA3F14;
+constexpr uint32_t MethodsVtable = 0xA40000;
+constexpr uint32_t Method120 = 0xBE1000, Method170 = 0xBE1100;
+constexpr uint32_t Method170Answer = 0xBE1200;  // the cell whose pointer it returns
+constexpr uint32_t ReturnAddress = 0xBE1210;    // an int3: where patch 23's function returns
+// What the routine at 0x41DF90 leaves in EAX, ECX and EDX.
+constexpr uint32_t FoundEax = 0xDF90EAEA, FoundEcx = 0xDF90ECEC, FoundEdx = 0xDF90EDED;
+
+// Status flags.
+constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80, OF = 0x800;
+
+const GuardedSite sites[] = {
+    {6, "BaseExtraList::AddExtra", 0x41E0A0, 0x1E10E, false},
+    {7, "BaseExtraList::AddExtra", 0x41E120, 0x1E123, true},
+    {8, "BaseExtraList::GetExtraData", 0x41E212, 0x1E232, false},
+    {9, "BaseExtraList::GetExtraData", 0x41E288, 0x1E298, true},
+    {10, "ExtraDataList::SaveGame", 0x421FE2, 0x21FE5, false},
+    {11, "ExtraDataList::SaveGame", 0x422941, 0x22948, false},
+};
+
+CpuState With(CpuState cpu, Register name, uint32_t value) {
+    RegisterIn(cpu, name) = value;
+    return cpu;
+}
+
+constexpr RegisterValue AtSiteEsp(Register name, int32_t offset) {
+    return {name, static_cast<uint32_t>(offset), true};
+}
+
+// clang-format off
+// Registers at each site:          eax         ebx    ecx     edx    esi     edi     esp ebp     flags
+// patch 6: add to the list in ECX.
+constexpr CpuState addExtra     = {0xA6,       0xB6,  List,   0xD6,  0x56,   0xD16,  0, 0xBB,   0};
+// patch 7: walk from the entry in EAX; ESI is the list.
+constexpr CpuState toLast       = {Entry1,     0xB7,  0xC7,   0xD7,  List,   0xD17,  0, 0xBB,   0};
+// patch 8: look up in the list in ECX.
+constexpr CpuState lookUp       = {0xA8,       0xB8,  List,   0xD8,  0x58,   0xD18,  0, 0xBB,   0};
+// patch 9: look up type T = [ESP+0x14] in the list in EBP; nothing found yet.
+constexpr CpuState findType     = {0xA0A0A0A0, 0xB9,  0xC9,   0xD9,  0x59,   0,      0, List,   0};
+// patch 10: two steps along the save chain from EAX.
+constexpr CpuState saveChain    = {Object,     0xB10, 0xC10,  0xD10, 0x510,  0xD110, 0, 0xBB,   0};
+// patch 11: store AX at [ESP+0xB4].
+constexpr CpuState store        = {0x1234BEEF, 0xB11, 0xC11,  0xD11, 0x511,  0xD111, 0, 0xBB,   0};
+
+const GuardCase cases[] = {
+    {.patch = 6, .name = "list with the lowest game vtable", .cpu = addExtra, .data = {{List, LowestVtable}},
+     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}},
+    {.patch = 6, .name = "list with the highest game vtable", .cpu = addExtra, .data = {{List, HighestVtable}},
+     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}},
+    {.patch = 6, .name = "vtable just below the game's", .cpu = addExtra, .data = {{List, 0xA2FC4F}},
+     .corrupt = true, .exit = 0x41E10B, .reports = {"Invalid _this_ pointer: 0x30000144 (vtbl: 0x00a2fc4f)!"}},
+    {.patch = 6, .name = "vtable just above the game's", .cpu = addExtra, .data = {{List, 0xAA3F15}},
+     .corrupt = true, .exit = 0x41E10B, .reports = {"Invalid _this_ pointer: 0x30000144 (vtbl: 0x00aa3f15)!"}},
+    {.patch = 6, .name = "unreadable list", .cpu = With(addExtra, Ecx, NoAccess),
+     .corrupt = true, .exit = 0x41E10B, .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+
+    {.patch = 7, .name = "walk to the last of three entries", .cpu = toLast,
+     .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, Entry3}},
+     .exit = 0x41E129, .registers = {{Eax, Entry3}}, .flags = ZF | PF},
+    {.patch = 7, .name = "third link unreadable", .cpu = toLast,
+     .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x08, NoAccess},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry3}},
+     .after = {{Entry3 + 0x08, 0}, {Entry2 + 0x08, Entry3}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000388, extraList: 0x30000144; "
+                 "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
+    {.patch = 7, .name = "link of 0 at the site", .cpu = toLast,
+     .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .after = {{Entry1 + 0x08, 0}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144; "
+                 "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
+    // The link cannot be cut and stays; the walk still ends at the entry.
+    {.patch = 7, .name = "read-only entry with an unreadable link", .cpu = With(toLast, Eax, ReadOnly),
+     .data = {{ReadOnly + 0x08, NoAccess}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .after = {{ReadOnly + 0x08, NoAccess}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30010108, extraList: 0x30000144; "
+                 "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
+    {.patch = 7, .name = "unreadable entry at the site", .cpu = With(toLast, Eax, NoAccess),
+     .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .corrupt = true, .gameFault = 0x41E120, .exit = 0x41E129,
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30020108, extraList: 0x30000144; "
+                 "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
+
+    {.patch = 8, .name = "list with a game vtable", .cpu = lookUp, .data = {{List, LowestVtable}},
+     .stack = {{0x0C, 0xFFFFFF2E}}, .exit = 0x41E219, .registers = {{Esi, 0x2E}, {Eax, 0x2E}}},
+    {.patch = 8, .name = "unreadable list", .cpu = With(lookUp, Ecx, NoAccess), .stack = {{0x0C, 0xFFFFFF2E}},
+     .corrupt = true, .exit = 0x41E241, .reports = {"Invalid _THIS_ pointer: 0x30020100 (vtbl: 0xffffffff)"}},
+    {.patch = 8, .name = "vtable just above the game's", .cpu = lookUp, .data = {{List, 0xAA3F15}},
+     .stack = {{0x0C, 0xFFFFFF2E}},
+     .corrupt = true, .exit = 0x41E241, .reports = {"Invalid _THIS_ pointer: 0x30000144 (vtbl: 0x00aa3f15)"}},
+
+    {.patch = 9, .name = "empty list", .cpu = findType, .stack = {{0x14, 0x1234562E}},
+     .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF, .calls = {0}},
+    // The walk ends at the first entry of type T, the third one is not looked at.
+    {.patch = 9, .name = "second entry has the type", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, Entry2},
+              {Entry2 + 0x04, 0x7777772E}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x04, 0x2E}},
+     .stack = {{0x14, 0x1234562E}},
+     .exit = 0x41E2B0,
+     .registers = {{Esi, Entry3}, {Edi, Entry2}, {Eax, FoundEax}, {Ecx, FoundEcx}, {Edx, FoundEdx}},
+     .flags = 0, .calls = {1, {{0xC9, {List, Entry2}}}}},
+    {.patch = 9, .name = "no entry has the type", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, Entry2}, {Entry2 + 0x04, 0x2F}},
+     .stack = {{0x14, 0x1234562E}},
+     .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A02E}}, .flags = ZF | PF, .calls = {0}},
+    {.patch = 9, .name = "unreadable first entry", .cpu = findType,
+     .data = {{List + 0x04, NoAccess}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x1234562E}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30000144, "
+                 "type: 0x0000002e; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    {.patch = 9, .name = "first entry's link unreadable", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, NoAccess},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x1234562E}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A02E}},
+     .flags = ZF | PF, .after = {{Entry1 + 0x08, 0}, {List + 0x04, Entry1}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144, "
+                 "type: 0x0000002e; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    // The game stops at the match and would fault behind the site; the link
+    // is tested on the matching pass too.
+    {.patch = 9, .name = "matching entry with an unreadable link", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x2E}, {Entry1 + 0x08, NoAccess},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x1234562E}},
+     .corrupt = true, .exit = 0x41E2B0,
+     .registers = {{Esi, 0}, {Edi, Entry1}, {Eax, FoundEax}, {Ecx, FoundEcx}, {Edx, FoundEdx}},
+     .flags = ZF | PF, .after = {{Entry1 + 0x08, 0}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144, "
+                 "type: 0x0000002e; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {1, {{0xC9, {List, Entry1}}}}},
+    // A link that cannot be cut is not followed: the walk ends at the entry.
+    {.patch = 9, .name = "read-only entry with an unreadable link", .cpu = findType,
+     .data = {{List + 0x04, ReadOnly}, {ReadOnly + 0x04, 0x10}, {ReadOnly + 0x08, NoAccess},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x1234562E}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A02E}},
+     .flags = ZF | PF, .after = {{ReadOnly + 0x08, NoAccess}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30010108, extraList: 0x30000144, "
+                 "type: 0x0000002e; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    // A read-only world object without a base object: its list stays as it was.
+    {.patch = 9, .name = "read-only list with an unreadable first entry",
+     .cpu = With(findType, Ebp, ReadOnlyList),
+     .data = {{ReadOnlyList + 0x04, NoAccess}, {ReadOnly + 0x0C, WorldId}},
+     .stack = {{0x14, 0x1234562E}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .after = {{ReadOnlyList + 0x04, NoAccess}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30010144, "
+                 "type: 0x0000002e; object refId: 0x000a0007, base refId: 0xffffffff)!"},
+     .calls = {0}},
+
+    {.patch = 10, .name = "two links", .cpu = saveChain,
+     .data = {{Object + 0x0C, Object2}, {Object2 + 0x0C, Object3}},
+     .exit = 0x421FE8, .registers = {{Eax, Object2}, {Ecx, Object3}}},
+    {.patch = 10, .name = "unreadable second link", .cpu = saveChain, .data = {{Object + 0x0C, NoAccess}},
+     .corrupt = true, .gameFault = 0x421FE5, .exit = 0x421FE8, .registers = {{Eax, NoAccess}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 10, .name = "first link 0", .cpu = saveChain,
+     .corrupt = true, .gameFault = 0x421FE5, .exit = 0x421FE8, .registers = {{Eax, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"Link to 0x0000000c is faulty!"}},
+
+    {.patch = 11, .name = "writable destination", .cpu = store, .data = {{Object, 0x11112222}},
+     .stack = {{0xB4, Object}}, .exit = 0x42294B, .registers = {{Ecx, Object}}, .after = {{Object, 0x1111BEEF}}},
+    {.patch = 11, .name = "read-only destination", .cpu = store, .data = {{ReadOnly, 0x11112222}},
+     .stack = {{0xB4, ReadOnly}}, .corrupt = true, .gameFault = 0x422948,
+     .exit = 0x42294B, .registers = {{Ecx, ReadOnly}}, .after = {{ReadOnly, 0x11112222}},
+     .reports = {"Link to 0x30010100 is faulty!"}},
+    // The game's two-byte store would succeed; the four-byte test refuses it.
+    {.patch = 11, .name = "destination whose last two bytes are unmapped", .cpu = store,
+     .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}}, .corrupt = true,
+     .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0x5555AAAA}},
+     .reports = {"Link to 0x30003ffe is faulty!"}},
+
+    // The game's ESP at the site is 12 modulo 16: after the push, the
+    // alignment takes 8 bytes more.
+    // The slot of a read-only table cannot be cleared and keeps the object.
+    // The slot at +0x16C of each model vtable holds its own address + 0x50000000.
+    // A link that cannot be cut ends the walk at its node, with the count so
+    // far; the list keeps its nodes.
+    // 1.5 as a float is 0x3FC00000. An add sets the carry, an inc would not
+    // touch it.
+    // The method answers 0x80000000 with OF, SF, AF and PF, and removes its
+    // argument.
+    // The link of a read-only pair cannot be cut and stays.
+    // Links and item pointers in read-only memory cannot be cut and stay.
+    // Cut without a report: the game meets the end of the chain.
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const GuardedSite> ExtraDataSites() { return sites; }
+std::span<const GuardCase> ExtraDataCases() { return cases; }
