@@ -47,6 +47,13 @@ uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const R
     return 1;
 }
 
+uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                      uint32_t pointer) {
+    if (pointer != 0) return 0;
+    CrashReport(counter, record, s, "NULL-pointer reference!");
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -111,5 +118,75 @@ uint32_t __attribute__((stdcall)) Patch10Check(RegisterSnapshot s) {
 
 uint32_t __attribute__((stdcall)) Patch11Check(RegisterSnapshot s) {
     return CheckWritable(Patch11Counter, Patch11Record, s, "Link to 0x%08x is faulty!", s.ecx);
+}
+
+uint32_t __attribute__((stdcall)) Patch12Check(RegisterSnapshot s) {
+    if (!Unwritable(s.eax)) return 0;
+    CrashReport(Patch12Counter, Patch12Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The function's second stack argument, at EBP+0xC once the stub has opened
+// the frame, must point to readable memory.
+uint32_t __attribute__((stdcall)) Patch13Check(RegisterSnapshot s) {
+    uint32_t argument;
+    SafeRead32(s.ebp + 0x0C, &argument);
+    return CheckReadable(Patch13Counter, Patch13Record, s, "Link to 0x%08x is faulty!", argument);
+}
+
+uint32_t __attribute__((stdcall)) Patch14Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch14Counter, Patch14Record, s, s.eax);
+}
+
+uint32_t __attribute__((stdcall)) Patch15Check(RegisterSnapshot s) {
+    return CheckReadable(Patch15Counter, Patch15Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x1C);
+}
+
+// The object in the table slot must be a game object; an empty slot passes.
+// The stub clears the slot.
+uint32_t __attribute__((stdcall)) Patch16Check(RegisterSnapshot s) {
+    if (s.esi == 0) return 0;
+    return CheckVtable(Patch16Counter, Patch16Record, s, "Link to 0x%08x is faulty (vtbl: 0x%08x)!",
+                       s.esi);
+}
+
+uint32_t __attribute__((stdcall)) Patch17Check(RegisterSnapshot s) {
+    return CheckReadableVtable(Patch17Counter, Patch17Record, s,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.edi);
+}
+
+// The stub has loaded the object's vtable into EDX.
+uint32_t __attribute__((stdcall)) Patch18Check(RegisterSnapshot s) {
+    if (HostVtableRange(s.edx)) return 0;
+    CrashReport(Patch18Counter, Patch18Record, s, "Wrong vtbl of object (vtbl: 0x%08x)!", s.edx);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch19Check(RegisterSnapshot s) {
+    return CheckReadable(Patch19Counter, Patch19Record, s, "Link to 0x%08x is faulty!", s.ecx);
+}
+
+// P, in EAX, must be readable.
+uint32_t __attribute__((stdcall)) Patch20CheckList(RegisterSnapshot s) {
+    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E7F4. Link is faulty (0x%08x)!",
+                         s.eax);
+}
+
+// The node in EAX must be readable. The stub empties the list.
+uint32_t __attribute__((stdcall)) Patch20CheckNode(RegisterSnapshot s) {
+    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E811. Link is faulty (0x%08x)!",
+                         s.eax);
+}
+
+// The node that the link at EAX+4 leads to must be readable; if not, the list
+// ends at EAX.
+uint32_t __attribute__((stdcall)) Patch20CheckLink(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.eax + 0x04, &next);
+    if (next == 0 || !Unreadable(next)) return 0;
+    CrashReport(Patch20Counter, Patch20Record, s, "0x0048E819. Link is faulty (0x%08x)!", next);
+    ClearLink(s.eax + 0x04);
+    return 1;
 }
 }

@@ -92,3 +92,138 @@ guard_stub 11
     exit_resume 11
 .Lfaulty11:                              // the store is left out
     exit_skip 11
+
+// patch 12, sub_4395D0: sets up a call on the object in EAX.
+guard_stub 12
+    call_check Patch12Check, .Lfaulty12
+    fldz
+    push  0
+    mov   ebx, eax
+    push  ecx
+    mov   ecx, ebx
+    exit_resume 12
+.Lfaulty12:                              // nothing pushed, on either stack
+    exit_skip 12
+
+// patch 13, sub_43F3E0: the function's frame; its second stack argument must
+// be readable.
+guard_stub 13
+    push  ebp
+    mov   ebp, esp
+    call_check Patch13Check, .Lfaulty13
+    and   esp, 0xFFFFFFF0
+    sub   esp, 0x20
+    exit_resume 13
+.Lfaulty13:                              // with the frame opened, not aligned
+    exit_skip 13
+
+// patch 14, sub_475D80: a field of the object in EAX.
+guard_stub 14
+    call_check Patch14Check, .Lfaulty14
+    mov   esi, eax
+    mov   ecx, [esi + 0x08]
+    exit_resume 14
+.Lfaulty14:
+    xor   eax, eax
+    xor   esi, esi
+    xor   ecx, ecx
+    exit_skip 14
+
+// patch 15, sub_47AC20: a field of the member object of ESI.
+guard_stub 15
+    mov   eax, [esi + 0xE8]
+    call_check Patch15Check, .Lfaulty15
+    mov   eax, [eax + 0x1C]
+    exit_resume 15
+.Lfaulty15:
+    xor   eax, eax
+    exit_skip 15
+
+// patch 16, sub_47C740: the object in slot EBX of the table of EDI.
+guard_stub 16
+    mov   edx, [edi + 0x40]
+    mov   esi, [edx + ebx * 4]
+    call_check Patch16Check, .Lfaulty16
+    exit_resume 16
+.Lfaulty16:                              // the slot forgets the bad object
+    probe_write edx, ebx*4, .Lforgotten16
+    mov   dword ptr [edx + ebx * 4], 0
+.Lforgotten16:
+    xor   esi, esi
+    exit_skip 16
+
+// patch 17, sub_47C990: the member of the object in EDI.
+guard_stub 17
+    call_check Patch17Check, .Lfaulty17
+    mov   esi, [edi + 0x0C]
+    test  esi, esi
+    exit_if z, 0x47C9E3
+    exit_resume 17
+.Lfaulty17:
+    exit_skip 17
+
+// patch 18, sub_48BDA0: a vtable entry of the object in EAX.
+guard_stub 18
+    mov   edx, [eax]
+    mov   ecx, eax
+    call_check Patch18Check, .Lfaulty18
+    mov   eax, [edx + 0x16C]
+    exit_resume 18
+.Lfaulty18:
+    exit_skip 18
+
+// patch 19, sub_48E740: the pointer in the dword at ECX.
+guard_stub 19
+    call_check Patch19Check, .Lnone19
+    mov   esi, [ecx]
+    test  esi, esi
+    jz    .Lnone19
+    exit_resume 19
+.Lnone19:                                // the game's way for no pointer; on a
+    exit_skip 19                         // fault with ESI as at the site
+
+// patch 20, sub_48E740: the whole walk that counts in EDX the nodes with a
+// nonzero item (+0x00) of a list (next at +0x04); the dword P at [ESP+0x1C]
+// points to the list pointer, EBP. The first node and the count 0 go to the
+// game's locals at [ESP+0x20] and [ESP+0x24].
+guard_stub 20
+    mov   eax, [esp + 0x1C]
+    call_check Patch20CheckList, .Lno_list20
+    mov   ebp, [eax]
+.Llist20:
+    test  ebp, ebp
+    exit_if z, 0x48E96F
+    mov   ecx, [ebp]
+    xor   edx, edx
+    mov   [esp + 0x20], ecx
+    mov   [esp + 0x24], edx
+    mov   eax, ecx
+    test  eax, eax
+    jz    .Lempty20
+.Lnode20:
+    call_check Patch20CheckNode, .Lbad_node20
+    cmp   dword ptr [eax], 0
+    jz    .Llink20
+    add   edx, 1
+.Llink20:
+    call_check Patch20CheckLink, .Lend_walk20   // the link is bad, cut or not
+    mov   eax, [eax + 0x04]
+.Lnext20:
+    test  eax, eax
+    jnz   .Lnode20
+    exit_resume 20
+.Lend_walk20:
+    xor   eax, eax
+    jmp   .Lnext20
+.Lno_list20:
+    xor   ebp, ebp
+    jmp   .Llist20
+.Lbad_node20:                            // the whole list is emptied
+    probe_write ebp, 0, .Lemptied20
+    mov   dword ptr [ebp], 0
+.Lemptied20:
+    mov   dword ptr [esp + 0x20], 0
+    xor   ecx, ecx
+    xor   eax, eax
+.Lempty20:
+    exit_skip 20

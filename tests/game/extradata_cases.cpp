@@ -52,6 +52,15 @@ const GuardedSite sites[] = {
     {9, "BaseExtraList::GetExtraData", 0x41E288, 0x1E298, true},
     {10, "ExtraDataList::SaveGame", 0x421FE2, 0x21FE5, false},
     {11, "ExtraDataList::SaveGame", 0x422941, 0x22948, false},
+    {12, "sub_4395D0", 0x43961A, 0x3962B, false},
+    {13, "sub_43F3E0", 0x43F3E0, 0x3F3F7, false},
+    {14, "sub_475D80", 0x475EC3, 0x75EC5, false},
+    {15, "sub_47AC20", 0x47AE08, 0x7AE0E, false},
+    {16, "sub_47C740", 0x47C7D3, 0x7C8F1, false},
+    {17, "sub_47C990", 0x47C99F, 0x7C99F, true},
+    {18, "sub_48BDA0", 0x48BE5F, 0x8BE63, false},
+    {19, "sub_48E740", 0x48E834, 0x8E384, true},
+    {20, "sub_48E740", 0x48E7F0, 0x8E7F4, true},
 };
 
 CpuState With(CpuState cpu, Register name, uint32_t value) {
@@ -77,6 +86,24 @@ constexpr CpuState findType     = {0xA0A0A0A0, 0xB9,  0xC9,   0xD9,  0x59,   0, 
 constexpr CpuState saveChain    = {Object,     0xB10, 0xC10,  0xD10, 0x510,  0xD110, 0, 0xBB,   0};
 // patch 11: store AX at [ESP+0xB4].
 constexpr CpuState store        = {0x1234BEEF, 0xB11, 0xC11,  0xD11, 0x511,  0xD111, 0, 0xBB,   0};
+// patch 12: a call on the object in EAX.
+constexpr CpuState callSetup    = {Object,     0xB12, 0xC12,  0xD12, 0x512,  0xD112, 0, 0xBB,   0};
+// patch 13: the function's frame.
+constexpr CpuState openFrame    = {0xA13,      0xB13, 0xC13,  0xD13, 0x513,  0xD113, 0, 0xBB13, 0};
+// patch 14: the field at +8 of the object in EAX.
+constexpr CpuState field        = {Object,     0xB14, 0xC14,  0xD14, 0x514,  0xD114, 0, 0xBB,   0};
+// patch 15: the member of the object in ESI.
+constexpr CpuState member       = {0xA15,      0xB15, 0xC15,  0xD15, Object, 0xD115, 0, 0xBB,   0};
+// patch 16: slot EBX of the table of the object in EDI.
+constexpr CpuState slot         = {0xA16,      2,     0xC16,  0xD16, 0x516,  Object, 0, 0xBB,   0};
+// patch 17: the member of the object in EDI.
+constexpr CpuState memberOfThis = {0xA17,      0xB17, 0xC17,  0xD17, 0x517,  Object, 0, 0xBB,   0};
+// patch 18: a vtable entry of the object in EAX.
+constexpr CpuState vtableEntry  = {Object,     0xB18, 0xC18,  0xD18, 0x518,  0xD118, 0, 0xBB,   0};
+// patch 19: the pointer in the dword at ECX.
+constexpr CpuState pointerCell  = {0xA19,      0xB19, Member, 0xD19, 0x519,  0xD119, 0, 0xBB,   0};
+// patch 20: count the list whose pointer P, [ESP+0x1C], points to.
+constexpr CpuState countItems   = {0xA20,      0xB20, 0xC20,  0xD20, 0x520,  0xD120, 0, 0xBB20, 0};
 
 const GuardCase cases[] = {
     {.patch = 6, .name = "list with the lowest game vtable", .cpu = addExtra, .data = {{List, LowestVtable}},
@@ -211,12 +238,146 @@ const GuardCase cases[] = {
      .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0x5555AAAA}},
      .reports = {"Link to 0x30003ffe is faulty!"}},
 
+    {.patch = 12, .name = "writable object", .cpu = callSetup, .x87 = {1, {2.5}},
+     .exit = 0x439623, .registers = {{Ebx, Object}, {Ecx, Object}}, .espMoved = -8,
+     .stackAfter = {{-4, 0}, {-8, 0xC12}}, .x87After = {2, 0.0}},
+    {.patch = 12, .name = "null object", .cpu = With(callSetup, Eax, 0), .x87 = {1, {2.5}},
+     .corrupt = true, .exit = 0x43970C, .reports = {"NULL-pointer reference!"}},
+    {.patch = 12, .name = "read-only object", .cpu = With(callSetup, Eax, ReadOnly), .x87 = {1, {2.5}},
+     .corrupt = true, .exit = 0x43970C, .reports = {"NULL-pointer reference!"}},
+
     // The game's ESP at the site is 12 modulo 16: after the push, the
     // alignment takes 8 bytes more.
+    {.patch = 13, .name = "readable argument", .cpu = openFrame, .stack = {{0x08, Object}},
+     .exit = 0x43F3E9, .registers = {AtSiteEsp(Ebp, -4)}, .espMoved = -0x2C, .stackAfter = {{-4, 0xBB13}},
+     .reserved = {-0x2C, 0x28}},
+    {.patch = 13, .name = "null argument", .cpu = openFrame, .stack = {{0x08, 0}},
+     .corrupt = true, .exit = 0x43F448, .registers = {AtSiteEsp(Ebp, -4)}, .espMoved = -4,
+     .stackAfter = {{-4, 0xBB13}}, .reports = {"Link to 0x00000000 is faulty!"}},
+    {.patch = 13, .name = "unreadable argument", .cpu = openFrame, .stack = {{0x08, NoAccess}},
+     .corrupt = true, .exit = 0x43F448, .registers = {AtSiteEsp(Ebp, -4)}, .espMoved = -4,
+     .stackAfter = {{-4, 0xBB13}}, .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 14, .name = "object", .cpu = field, .data = {{Object + 0x08, 0x1408}},
+     .exit = 0x475EC8, .registers = {{Esi, Object}, {Ecx, 0x1408}}},
+    {.patch = 14, .name = "null object", .cpu = With(field, Eax, 0),
+     .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Esi, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
+
+    {.patch = 15, .name = "member", .cpu = member, .data = {{Object + 0xE8, Member}, {Member + 0x1C, 0x151C}},
+     .exit = 0x47AE11, .registers = {{Eax, 0x151C}}},
+    {.patch = 15, .name = "null member", .cpu = member,
+     .corrupt = true, .gameFault = 0x47AE0E, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
+     .reports = {"Link to 0x0000001c is faulty!"}},
+    {.patch = 15, .name = "unreadable member", .cpu = member, .data = {{Object + 0xE8, NoAccess}},
+     .corrupt = true, .gameFault = 0x47AE0E, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
+     .reports = {"Link to 0x3002011c is faulty!"}},
+
+    {.patch = 16, .name = "empty slot", .cpu = slot, .data = {{Object + 0x40, Table}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}},
+    {.patch = 16, .name = "object with the lowest game vtable", .cpu = slot,
+     .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, LowestVtable}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}},
+    {.patch = 16, .name = "object with the highest game vtable", .cpu = slot,
+     .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, HighestVtable}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}},
+    {.patch = 16, .name = "object with a vtable just below the game's", .cpu = slot,
+     .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, 0xA2FC4F}},
+     .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}, .after = {{Table + 0x08, 0}},
+     .reports = {"Link to 0x30000500 is faulty (vtbl: 0x00a2fc4f)!"}},
+    {.patch = 16, .name = "unreadable object", .cpu = slot,
+     .data = {{Object + 0x40, Table}, {Table + 0x08, NoAccess}},
+     .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}, .after = {{Table + 0x08, 0}},
+     .reports = {"Link to 0x30020100 is faulty (vtbl: 0xffffffff)!"}},
     // The slot of a read-only table cannot be cleared and keeps the object.
+    {.patch = 16, .name = "bad object in a read-only table", .cpu = slot,
+     .data = {{Object + 0x40, ReadOnly}, {ReadOnly + 0x08, Member}, {Member, 0xA2FC4F}},
+     .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, ReadOnly}, {Esi, 0}},
+     .after = {{ReadOnly + 0x08, Member}}, .reports = {"Link to 0x30000500 is faulty (vtbl: 0x00a2fc4f)!"}},
+
+    {.patch = 17, .name = "object with a member", .cpu = memberOfThis,
+     .data = {{Object, LowestVtable}, {Object + 0x0C, Member}},
+     .exit = 0x47C9A6, .registers = {{Esi, Member}}, .flags = PF},
+    {.patch = 17, .name = "object without a member", .cpu = memberOfThis, .data = {{Object, HighestVtable}},
+     .exit = 0x47C9E3, .registers = {{Esi, 0}}, .flags = ZF | PF},
+    {.patch = 17, .name = "unreadable object", .cpu = With(memberOfThis, Edi, NoAccess),
+     .corrupt = true, .gameFault = 0x47C99F, .exit = 0x47CA1C,
+     .reports = {"Invalid _THIS_ pointer: 0x30020100 (vtbl: 0xffffffff)"}},
+    {.patch = 17, .name = "vtable just above the game's", .cpu = memberOfThis,
+     .data = {{Object, 0xAA3F15}, {Object + 0x0C, Member}},
+     .corrupt = true, .exit = 0x47CA1C, .reports = {"Invalid _THIS_ pointer: 0x30000400 (vtbl: 0x00aa3f15)"}},
+
     // The slot at +0x16C of each model vtable holds its own address + 0x50000000.
+    {.patch = 18, .name = "lowest game vtable", .cpu = vtableEntry, .data = {{Object, LowestVtable}},
+     .exit = 0x48BE69, .registers = {{Edx, LowestVtable}, {Ecx, Object}, {Eax, 0x50A2FDBC}}},
+    {.patch = 18, .name = "highest game vtable", .cpu = vtableEntry, .data = {{Object, HighestVtable}},
+     .exit = 0x48BE69, .registers = {{Edx, HighestVtable}, {Ecx, Object}, {Eax, 0x50AA4080}}},
+    {.patch = 18, .name = "vtable 0", .cpu = vtableEntry,
+     .corrupt = true, .gameFault = 0x48BE63, .exit = 0x48BE71, .registers = {{Edx, 0}, {Ecx, Object}},
+     .reports = {"Wrong vtbl of object (vtbl: 0x00000000)!"}},
+    {.patch = 18, .name = "vtable just above the game's", .cpu = vtableEntry, .data = {{Object, 0xAA3F15}},
+     .corrupt = true, .exit = 0x48BE71, .registers = {{Edx, 0xAA3F15}, {Ecx, Object}},
+     .reports = {"Wrong vtbl of object (vtbl: 0x00aa3f15)!"}},
+
+    {.patch = 19, .name = "pointer", .cpu = pointerCell, .data = {{Member, Object}},
+     .exit = 0x48E83E, .registers = {{Esi, Object}}, .flags = PF},
+    {.patch = 19, .name = "no pointer", .cpu = pointerCell,
+     .exit = 0x48E92B, .registers = {{Esi, 0}}, .flags = ZF | PF},
+    {.patch = 19, .name = "unreadable cell", .cpu = With(pointerCell, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x48E834, .exit = 0x48E92B, .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 19, .name = "null cell", .cpu = With(pointerCell, Ecx, 0),
+     .corrupt = true, .gameFault = 0x48E834, .exit = 0x48E92B, .reports = {"Link to 0x00000000 is faulty!"}},
+
+    {.patch = 20, .name = "items 5, 0 and 7", .cpu = countItems,
+     .data = {{Member, Object}, {Object, Node1}, {Node1, 5}, {Node1 + 0x04, Node2}, {Node2 + 0x04, Node3}, {Node3, 7}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .exit = 0x48E820, .registers = {{Eax, 0}, {Ecx, Node1}, {Edx, 2}, {Ebp, Object}},
+     .stackAfter = {{0x20, Node1}, {0x24, 0}}, .flags = ZF | PF},
+    {.patch = 20, .name = "empty list", .cpu = countItems, .data = {{Member, Object}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .exit = 0x48E824, .registers = {{Eax, 0}, {Ecx, 0}, {Edx, 0}, {Ebp, Object}},
+     .stackAfter = {{0x20, 0}, {0x24, 0}}, .flags = ZF | PF},
+    {.patch = 20, .name = "no list", .cpu = countItems,
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .exit = 0x48E96F, .registers = {{Eax, Member}, {Ebp, 0}},
+     .stackAfter = {{0x20, 0x11111111}, {0x24, 0x22222222}}, .flags = ZF | PF},
+    {.patch = 20, .name = "P of 0", .cpu = countItems,
+     .stack = {{0x1C, 0}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E7F4, .exit = 0x48E96F, .registers = {{Eax, 0}, {Ebp, 0}},
+     .stackAfter = {{0x20, 0x11111111}, {0x24, 0x22222222}}, .flags = ZF | PF,
+     .reports = {"0x0048E7F4. Link is faulty (0x00000000)!"}},
+    {.patch = 20, .name = "unreadable first node", .cpu = countItems, .data = {{Member, Object}, {Object, NoAccess}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E811, .exit = 0x48E824,
+     .registers = {{Eax, 0}, {Ecx, 0}, {Edx, 0}, {Ebp, Object}},
+     .stackAfter = {{0x20, 0}, {0x24, 0}}, .flags = ZF | PF, .after = {{Object, 0}},
+     .reports = {"0x0048E811. Link is faulty (0x30020100)!"}},
+    {.patch = 20, .name = "second node's link unreadable", .cpu = countItems,
+     .data = {{Member, Object}, {Object, Node1}, {Node1, 5}, {Node1 + 0x04, Node2}, {Node2, 7}, {Node2 + 0x04, NoAccess}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E811, .exit = 0x48E820,
+     .registers = {{Eax, 0}, {Ecx, Node1}, {Edx, 2}, {Ebp, Object}},
+     .stackAfter = {{0x20, Node1}, {0x24, 0}}, .flags = ZF | PF, .after = {{Node2 + 0x04, 0}, {Object, Node1}},
+     .reports = {"0x0048E819. Link is faulty (0x30020100)!"}},
     // A link that cannot be cut ends the walk at its node, with the count so
     // far; the list keeps its nodes.
+    {.patch = 20, .name = "read-only node with an unreadable link", .cpu = countItems,
+     .data = {{Member, Object}, {Object, Node1}, {Node1, 5}, {Node1 + 0x04, ReadOnly}, {ReadOnly, 7},
+              {ReadOnly + 0x04, NoAccess}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E811, .exit = 0x48E820,
+     .registers = {{Eax, 0}, {Ecx, Node1}, {Edx, 2}, {Ebp, Object}},
+     .stackAfter = {{0x20, Node1}, {0x24, 0}}, .flags = ZF | PF,
+     .after = {{ReadOnly + 0x04, NoAccess}, {Object, Node1}},
+     .reports = {"0x0048E819. Link is faulty (0x30020100)!"}},
+    {.patch = 20, .name = "read-only list with an unreadable first node", .cpu = countItems,
+     .data = {{Member, ReadOnly}, {ReadOnly, NoAccess}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E811, .exit = 0x48E824,
+     .registers = {{Eax, 0}, {Ecx, 0}, {Edx, 0}, {Ebp, ReadOnly}},
+     .stackAfter = {{0x20, 0}, {0x24, 0}}, .flags = ZF | PF, .after = {{ReadOnly, NoAccess}},
+     .reports = {"0x0048E811. Link is faulty (0x30020100)!"}},
+
     // 1.5 as a float is 0x3FC00000. An add sets the carry, an inc would not
     // touch it.
     // The method answers 0x80000000 with OF, SF, AF and PF, and removes its
