@@ -189,4 +189,92 @@ uint32_t __attribute__((stdcall)) Patch20CheckLink(RegisterSnapshot s) {
     ClearLink(s.eax + 0x04);
     return 1;
 }
+
+// Only the counter at +0x54 is tested; the float at +0x50 is taken as
+// writable with it.
+uint32_t __attribute__((stdcall)) Patch21Check(RegisterSnapshot s) {
+    if (!Unwritable(s.eax + 0x54)) return 0;
+    CrashReport(Patch21Counter, Patch21Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The method's argument object, in ESI, must be a game object.
+uint32_t __attribute__((stdcall)) Patch22Check(RegisterSnapshot s) {
+    return CheckVtable(Patch22Counter, Patch22Record, s,
+                       "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!", s.esi);
+}
+
+uint32_t __attribute__((stdcall)) Patch23Check(RegisterSnapshot s) {
+    return CheckVtable(Patch23Counter, Patch23Record, s,
+                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+}
+
+// The object the pair at EAX links, in ESI, must be a readable game object;
+// if not, the pair forgets it.
+uint32_t __attribute__((stdcall)) Patch24Check(RegisterSnapshot s) {
+    if (!CheckReadableVtable(Patch24Counter, Patch24Record, s,
+                             "Link to 0x%08x is faulty (vtbl: 0x%08x)!", s.esi))
+        return 0;
+    ClearLink(s.eax);
+    return 1;
+}
+
+// The object the method returned, in EAX, must be readable at +4.
+uint32_t __attribute__((stdcall)) Patch25Check(RegisterSnapshot s) {
+    return CheckReadable(Patch25Counter, Patch25Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x04);
+}
+
+// EAX holds the base object pointer of the world object in ECX.
+uint32_t __attribute__((stdcall)) Patch26Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    const FormIds ids = ObjectFormIds(s.ecx);
+    CrashReport(Patch26Counter, Patch26Record, s,
+                "BaseForm pointer is NULL (object :0x%08x, refId :0x%08x, refBaseId : 0x%08x)!",
+                s.ecx, ids.refId, ids.baseRefId);
+    return 1;
+}
+
+// The table entry ECX + 4 * EAX must be readable. The table is no world
+// object, so the report has no ids to show.
+uint32_t __attribute__((stdcall)) Patch27Check(RegisterSnapshot s) {
+    const uint32_t entry = s.ecx + 4 * s.eax;
+    if (!Unreadable(entry)) return 0;
+    CrashReport(Patch27Counter, Patch27Record, s,
+                "Link is faulty: 0x%08x (refId: 0x%08x, base refId: 0x%08x)!", entry, 0xFFFFFFFFu,
+                0xFFFFFFFFu);
+    return 1;
+}
+
+// The object in ECX must be readable at its first-node link, +8.
+uint32_t __attribute__((stdcall)) Patch28CheckObject(RegisterSnapshot s) {
+    if (!Unreadable(s.ecx + 0x08)) return 0;
+    CrashReport(Patch28Counter, Patch28Record, s, "Invalid _THIS_ pointer: 0x%08x!", s.ecx);
+    return 1;
+}
+
+// The node in EAX must be readable. The stub cuts the link that led to it.
+uint32_t __attribute__((stdcall)) Patch28CheckNode(RegisterSnapshot s) {
+    return CheckReadable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!", s.eax);
+}
+
+// The node's item, in ECX, must take the store at +4. The stub makes the node
+// forget it.
+uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
+    return CheckWritable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!",
+                         s.ecx + 0x04);
+}
+
+// The node in EBX must be readable. Its link at +4 that leads to unreadable
+// memory is cut without a report, unless ESI is the node's address + 0x48; a
+// link of 0 is left as it is.
+uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
+    if (CheckReadable(Patch29Counter, Patch29Record, s, "Link to 0x%08x is faulty!", s.ebx))
+        return 1;
+    if (s.esi == s.ebx + 0x48) return 0;
+    uint32_t next;
+    SafeRead32(s.ebx + 0x04, &next);
+    if (next != 0 && Unreadable(next)) ClearLink(s.ebx + 0x04);
+    return 0;
+}
 }

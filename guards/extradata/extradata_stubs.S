@@ -227,3 +227,139 @@ guard_stub 20
     xor   eax, eax
 .Lempty20:
     exit_skip 20
+
+// patch 21, KXFadeNode::Unk_1F: sets the node's float from the argument and
+// counts the change.
+guard_stub 21
+    call_check Patch21Check, .Lfaulty21
+    fld   dword ptr [esp + 0x50]
+    add   dword ptr [eax + 0x54], 1
+    fstp  dword ptr [eax + 0x50]
+    exit_resume 21
+.Lfaulty21:
+    exit_skip 21
+
+// patch 22, sub_4B2980: the method at +0x120 of the object in EDI, called
+// with the object in ESI; the game goes on with what the method leaves.
+guard_stub 22
+    call_check Patch22Check, .Lfaulty22
+    mov   eax, [edi]
+    mov   edx, [eax + 0x120]
+    push  esi
+    mov   ecx, edi
+    call  edx
+    exit_resume 22
+.Lfaulty22:                              // the method is not called
+    exit_skip 22
+
+// patch 23, sub_4C9A80: the function's head: its result is 0 when bit 0 of
+// the byte at ECX+0x24 is set, else the dword the pointer at ECX+0x3C points
+// to, or 0.
+guard_stub 23
+    call_check Patch23Check, .Lzero23
+    test  byte ptr [ecx + 0x24], 1
+    jnz   .Lzero23
+    mov   eax, [ecx + 0x3C]
+    test  eax, eax
+    jz    .Lresult23
+    mov   eax, [eax]
+.Lresult23:
+    exit_resume 23
+.Lzero23:                                // also the result of a faulty object
+    xor   eax, eax
+    exit_resume 23
+
+// patch 24, sub_4CED70: the object that the pair at EAX links.
+guard_stub 24
+    cmp   dword ptr [eax + 0x04], 0
+    jnz   .Llinked24
+    cmp   dword ptr [eax], 0
+    exit_if z, 0x4CEE72
+.Llinked24:
+    mov   esi, [eax]
+    call_check Patch24Check, .Lfaulty24
+    exit_resume 24
+.Lfaulty24:                              // the check cut the pair's link
+    exit_skip 24
+
+// patch 25, QRMObjectREFR::DoPostFixup: a byte of the object that the method
+// at +0x170 of the object in ESI returns.
+guard_stub 25
+    mov   eax, [esi]
+    mov   edx, [eax + 0x170]
+    call  edx
+    call_check Patch25Check, .Lfaulty25
+    movzx eax, byte ptr [eax + 0x04]
+    exit_resume 25
+.Lfaulty25:
+    xor   eax, eax
+    exit_skip 25
+
+// patch 26, sub_4F00C0: the base object of the world object in ECX. The five
+// bytes of game code between these two instructions and the resume address
+// are left out on the normal path too.
+guard_stub 26
+    mov   eax, ecx
+    mov   eax, [eax + 0x1C]
+    call_check Patch26Check, .Lfaulty26
+    exit_resume 26
+.Lfaulty26:                              // back before the site, without object
+    xor   ecx, ecx
+    exit_skip 26
+
+// patch 27, sub_4F7C00: the entry at index EAX of the table in ECX; the game
+// takes its own way for an entry above 0x2C.
+guard_stub 27
+    call_check Patch27Check, .Lfaulty27
+    mov   eax, [ecx + eax * 4]
+    cmp   eax, 0x2C
+    pop   ebx
+    ja    .Labove27
+    exit_resume 27
+.Lfaulty27:                              // as for an entry above 0x2C, EAX the index
+    pop   ebx
+.Labove27:
+    exit_skip 27
+
+// patch 28, sub_4FA0E0: the function's head: clears the dword at +0x04 of the
+// item (+0x00) of each node (next at +0x04) of the chain whose first-node
+// link is ECX+0x08, up to the first node without an item. EDX is the link
+// that led to the current node, then the node itself.
+guard_stub 28
+    lea   edx, [ecx + 0x08]
+    call_check Patch28CheckObject, .Ldone28
+    mov   eax, [edx]
+    test  eax, eax
+    jz    .Ldone28
+.Lnode28:
+    call_check Patch28CheckNode, .Lcut28
+    mov   ecx, [eax]
+    mov   edx, eax
+    test  ecx, ecx
+    jz    .Ldone28
+    call_check Patch28CheckItem, .Lcut28
+    lea   edx, [eax + 0x04]
+    mov   eax, [edx]
+    mov   dword ptr [ecx + 0x04], 0
+    test  eax, eax
+    jnz   .Lnode28
+.Ldone28:
+    xor   edx, edx
+    exit_resume 28
+.Lcut28:                                 // the link to a bad node, or the node's
+    xor   ecx, ecx                       // bad item, becomes 0
+    probe_write edx, 0, .Ldone28
+    mov   dword ptr [edx], 0
+    jmp   .Ldone28
+
+// patch 29, sub_4FA910: one step along the chain at EBX: item (+0x00) into
+// EDI, next node (+0x04) into EBX.
+guard_stub 29
+    call_check Patch29Check, .Lno_item29
+    mov   edi, [ebx]
+    test  edi, edi
+    jz    .Lno_item29
+    mov   ebx, [ebx + 0x04]
+    exit_resume 29
+.Lno_item29:                             // the game's way for no item; on a fault
+    exit_skip 29                         // with EDI as at the site

@@ -61,6 +61,16 @@ const GuardedSite sites[] = {
     {18, "sub_48BDA0", 0x48BE5F, 0x8BE63, false},
     {19, "sub_48E740", 0x48E834, 0x8E384, true},
     {20, "sub_48E740", 0x48E7F0, 0x8E7F4, true},
+    {21, "KXFadeNode::Unk_1F", 0x4A0CD1, 0xA0CD5, true},
+    {22, "sub_4B2980", 0x4B29BB, 0xB29CE, true},
+    {23, "sub_4C9A80", 0x4C9A80, 0xC9A80, true},
+    // At its resume address the flags are those of the check's test.
+    {24, "sub_4CED70", 0x4CED90, 0xCEE0B, false, 2},
+    {25, "QRMObjectREFR::DoPostFixup", 0x4DFA75, 0xDFA7F, false},
+    {26, "sub_4F00C0", 0x4F00CB, 0xF00D5, false},
+    {27, "sub_4F7C00", 0x4F7C64, 0xF7C64, true},
+    {28, "sub_4FA0E0", 0x4FA0E0, 0xFA0F0, true},
+    {29, "sub_4FA910", 0x4FA940, 0xFA940, true},
 };
 
 CpuState With(CpuState cpu, Register name, uint32_t value) {
@@ -104,6 +114,25 @@ constexpr CpuState vtableEntry  = {Object,     0xB18, 0xC18,  0xD18, 0x518,  0xD
 constexpr CpuState pointerCell  = {0xA19,      0xB19, Member, 0xD19, 0x519,  0xD119, 0, 0xBB,   0};
 // patch 20: count the list whose pointer P, [ESP+0x1C], points to.
 constexpr CpuState countItems   = {0xA20,      0xB20, 0xC20,  0xD20, 0x520,  0xD120, 0, 0xBB20, 0};
+// patch 21: the node in EAX takes the float at [ESP+0x50].
+constexpr CpuState fade         = {Object,     0xB21, 0xC21,  0xD21, 0x521,  0xD121, 0, 0xBB,   0};
+constexpr CpuState fadeWithCarry = {Object,    0xB21, 0xC21,  0xD21, 0x521,  0xD121, 0, 0xBB,   0x01};
+// patch 22: the method +0x120 of the object in EDI, with the object in ESI.
+constexpr CpuState callWith     = {0xA22,      0xB22, 0xC22,  0xD22, Member, Object, 0, 0xBB,   0};
+// patch 23: the function on the object in ECX, returning to [ESP].
+constexpr CpuState result       = {0xA23,      0xB23, Object, 0xD23, 0x523,  0xD123, 0, 0xBB,   0};
+// patch 24: the object the pair at EAX links.
+constexpr CpuState pair         = {Object,     0xB24, 0xC24,  0xD24, 0x524,  0xD124, 0, 0xBB,   0};
+// patch 25: the method +0x170 of the object in ESI.
+constexpr CpuState postFixup    = {0xA25,      0xB25, 0xC25,  0xD25, Object, 0xD125, 0, 0xBB,   0};
+// patch 26: the base object of the world object in ECX.
+constexpr CpuState baseObject   = {0xA26,      0xB26, World,  0xD26, 0x526,  0xD126, 0, 0xBB,   0};
+// patch 27: entry EAX of the table in ECX; [ESP] is popped into EBX.
+constexpr CpuState tableEntry   = {3,          0xB27, Table,  0xD27, 0x527,  0xD127, 0, 0xBB,   0};
+// patch 28: clear the items of the chain at ECX+8.
+constexpr CpuState clearItems   = {0xA28,      0xB28, Object, 0xD28, 0x528,  0xD128, 0, 0xBB,   0};
+// patch 29: one step from the node in EBX.
+constexpr CpuState chainStep    = {0xA29,      Node1, 0xC29,  0xD29, 0x529,  0xD129, 0, 0xBB,   0};
 
 const GuardCase cases[] = {
     {.patch = 6, .name = "list with the lowest game vtable", .cpu = addExtra, .data = {{List, LowestVtable}},
@@ -380,11 +409,167 @@ const GuardCase cases[] = {
 
     // 1.5 as a float is 0x3FC00000. An add sets the carry, an inc would not
     // touch it.
+    {.patch = 21, .name = "counter wraps to 0", .cpu = fade, .data = {{Object + 0x54, 0xFFFFFFFF}},
+     .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
+     .exit = 0x4A0CDC, .flags = CF | PF | AF | ZF, .after = {{Object + 0x50, 0x3FC00000}, {Object + 0x54, 0}}},
+    {.patch = 21, .name = "counter overflows, carry set before", .cpu = fadeWithCarry, .data = {{Object + 0x54, 0x7FFFFFFF}},
+     .stack = {{0x50, 0x3FC00000}}, .x87 = {2, {-2.25, 8.0}},
+     .exit = 0x4A0CDC, .flags = OF | SF | AF | PF,
+     .after = {{Object + 0x50, 0x3FC00000}, {Object + 0x54, 0x80000000}}},
+    {.patch = 21, .name = "null node", .cpu = With(fade, Eax, 0), .stack = {{0x50, 0x3FC00000}},
+     .x87 = {1, {-2.25}}, .corrupt = true, .gameFault = 0x4A0CD5, .exit = 0x4A0D06,
+     .reports = {"NULL-pointer reference!"}},
+    {.patch = 21, .name = "read-only node", .cpu = With(fade, Eax, ReadOnly), .data = {{ReadOnly + 0x54, 6}},
+     .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}}, .corrupt = true, .gameFault = 0x4A0CD5,
+     .exit = 0x4A0D06, .after = {{ReadOnly + 0x50, 0}, {ReadOnly + 0x54, 6}},
+     .reports = {"NULL-pointer reference!"}},
+
     // The method answers 0x80000000 with OF, SF, AF and PF, and removes its
     // argument.
+    {.patch = 22, .name = "argument with the highest game vtable", .cpu = callWith,
+     .data = {{Object, MethodsVtable}, {Member, HighestVtable}},
+     .exit = 0x4B29C8, .registers = {{Eax, 0x80000000}, {Ecx, Object}, {Edx, Method120}},
+     .stackAfter = {{-4, Member}}, .flags = OF | SF | AF | PF, .calls = {1, {{Object, {Member}}}}},
+    {.patch = 22, .name = "argument with the lowest game vtable", .cpu = callWith,
+     .data = {{Object, MethodsVtable}, {Member, LowestVtable}},
+     .exit = 0x4B29C8, .registers = {{Eax, 0x80000000}, {Ecx, Object}, {Edx, Method120}},
+     .stackAfter = {{-4, Member}}, .flags = OF | SF | AF | PF, .calls = {1, {{Object, {Member}}}}},
+    {.patch = 22, .name = "argument with a vtable just above the game's", .cpu = callWith,
+     .data = {{Object, MethodsVtable}, {Member, 0xAA3F15}},
+     .corrupt = true, .exit = 0x4B29F7, .reports = {"Invalid object pointer: 0x30000500 (vtbl: 0x00aa3f15)!"},
+     .calls = {0}},
+    {.patch = 22, .name = "unreadable argument", .cpu = With(callWith, Esi, NoAccess),
+     .data = {{Object, MethodsVtable}},
+     .corrupt = true, .exit = 0x4B29F7, .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"},
+     .calls = {0}},
+
+    {.patch = 23, .name = "result through the pointer", .cpu = result,
+     .data = {{Object, LowestVtable}, {Object + 0x3C, Member}, {Member, 0x23232323}},
+     .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0x23232323}}, .espMoved = 4,
+     .flags = PF},
+    {.patch = 23, .name = "bit 0 set", .cpu = result,
+     .data = {{Object, HighestVtable}, {Object + 0x24, 0x01}, {Object + 0x3C, NoAccess}},
+     .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4,
+     .flags = ZF | PF},
+    {.patch = 23, .name = "null result pointer", .cpu = result,
+     .data = {{Object, LowestVtable}, {Object + 0x24, 0xFE}},
+     .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4,
+     .flags = ZF | PF},
+    {.patch = 23, .name = "vtable just below the game's", .cpu = result,
+     .data = {{Object, 0xA2FC4F}, {Object + 0x3C, Member}, {Member, 0x23232323}},
+     .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x30000400 (vtbl: 0x00a2fc4f)!"}},
+    {.patch = 23, .name = "unreadable object", .cpu = With(result, Ecx, NoAccess),
+     .stack = {{0, ReturnAddress}}, .corrupt = true, .gameFault = 0x4C9A80,
+     .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+
+    {.patch = 24, .name = "pair of two zero dwords", .cpu = pair,
+     .exit = 0x4CEE72, .flags = ZF | PF},
+    {.patch = 24, .name = "pair linking a game object", .cpu = pair,
+     .data = {{Object, Member}, {Member, LowestVtable}},
+     .exit = 0x4CEDA1, .registers = {{Esi, Member}}},
+    {.patch = 24, .name = "pair linking an object outside the game's vtables", .cpu = pair,
+     .data = {{Object, Member}, {Object + 0x04, 0x24}, {Member, 0xAA3F15}},
+     .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, Member}}, .after = {{Object, 0}, {Object + 0x04, 0x24}},
+     .reports = {"Link to 0x30000500 is faulty (vtbl: 0x00aa3f15)!"}},
+    {.patch = 24, .name = "pair with only its second dword", .cpu = pair, .data = {{Object + 0x04, 0x24}},
+     .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, 0}}, .after = {{Object, 0}, {Object + 0x04, 0x24}},
+     .reports = {"Link to 0x00000000 is faulty (vtbl: 0xffffffff)!"}},
     // The link of a read-only pair cannot be cut and stays.
+    {.patch = 24, .name = "read-only pair linking an unreadable object", .cpu = With(pair, Eax, ReadOnly),
+     .data = {{ReadOnly, NoAccess}},
+     .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, NoAccess}}, .after = {{ReadOnly, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty (vtbl: 0xffffffff)!"}},
+
+    {.patch = 25, .name = "returned object", .cpu = postFixup,
+     .data = {{Object, MethodsVtable}, {Method170Answer, Member}, {Member + 0x04, 0xFFFFFF97}},
+     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .calls = {1, {{0xC25, {}}}}},
+    {.patch = 25, .name = "method returns 0", .cpu = postFixup, .data = {{Object, MethodsVtable}},
+     .corrupt = true, .gameFault = 0x4DFA7F, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
+     .flags = ZF | PF, .reports = {"Link to 0x00000004 is faulty!"}, .calls = {1, {{0xC25, {}}}}},
+    {.patch = 25, .name = "method returns an unreadable object", .cpu = postFixup,
+     .data = {{Object, MethodsVtable}, {Method170Answer, NoAccess}},
+     .corrupt = true, .gameFault = 0x4DFA7F, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
+     .flags = ZF | PF, .reports = {"Link to 0x30020104 is faulty!"}, .calls = {1, {{0xC25, {}}}}},
+
+    {.patch = 26, .name = "world object with a base object", .cpu = baseObject,
+     .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .exit = 0x4F00D5, .registers = {{Eax, Base}}},
+    {.patch = 26, .name = "base object pointer 0", .cpu = baseObject, .data = {{World + 0x0C, WorldId}},
+     .corrupt = true, .exit = 0x4F00C7, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF | PF,
+     .reports = {"BaseForm pointer is NULL (object :0x30000100, refId :0x000a0007, refBaseId : 0xffffffff)!"}},
+
+    {.patch = 27, .name = "entry 0x2C", .cpu = tableEntry, .data = {{Table + 0x0C, 0x2C}}, .stack = {{0, 0x11B}},
+     .exit = 0x4F7C71, .registers = {{Eax, 0x2C}, {Ebx, 0x11B}}, .espMoved = 4, .flags = ZF | PF},
+    {.patch = 27, .name = "entry 0x2D", .cpu = tableEntry, .data = {{Table + 0x0C, 0x2D}}, .stack = {{0, 0x11B}},
+     .exit = 0x4F7E03, .registers = {{Eax, 0x2D}, {Ebx, 0x11B}}, .espMoved = 4, .flags = 0},
+    {.patch = 27, .name = "entry 0", .cpu = tableEntry, .stack = {{0, 0x11B}},
+     .exit = 0x4F7C71, .registers = {{Eax, 0}, {Ebx, 0x11B}}, .espMoved = 4, .flags = CF | PF | AF | SF},
+    {.patch = 27, .name = "unreadable table", .cpu = With(tableEntry, Ecx, NoAccess), .stack = {{0, 0x11B}},
+     .corrupt = true, .gameFault = 0x4F7C64, .exit = 0x4F7E03, .registers = {{Ebx, 0x11B}}, .espMoved = 4,
+     .reports = {"Link is faulty: 0x3002010c (refId: 0xffffffff, base refId: 0xffffffff)!"}},
+
+    {.patch = 28, .name = "three nodes with writable items", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, Item1}, {Node1 + 0x04, Node2}, {Node2, Item2}, {Node2 + 0x04, Node3},
+              {Node3, Item3}, {Item1 + 0x04, 0x1111}, {Item2 + 0x04, 0x2222}, {Item3 + 0x04, 0x3333}},
+     .exit = 0x4FA100, .registers = {{Eax, 0}, {Ecx, Item3}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Item1 + 0x04, 0}, {Item2 + 0x04, 0}, {Item3 + 0x04, 0}}},
+    {.patch = 28, .name = "empty chain", .cpu = clearItems,
+     .exit = 0x4FA100, .registers = {{Eax, 0}, {Edx, 0}}, .flags = ZF | PF},
+    {.patch = 28, .name = "second node without an item", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, Item1}, {Node1 + 0x04, Node2}, {Node2 + 0x04, Node3}, {Node3, Item3},
+              {Item1 + 0x04, 0x1111}, {Item3 + 0x04, 0x3333}},
+     .exit = 0x4FA100, .registers = {{Eax, Node2}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Item1 + 0x04, 0}, {Item3 + 0x04, 0x3333}}},
+    {.patch = 28, .name = "unreadable object", .cpu = With(clearItems, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x4FA0E3, .exit = 0x4FA100, .registers = {{Edx, 0}}, .flags = ZF | PF,
+     .reports = {"Invalid _THIS_ pointer: 0x30020100!"}},
+    {.patch = 28, .name = "unreadable second node", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, Item1}, {Node1 + 0x04, NoAccess}, {Item1 + 0x04, 0x1111}},
+     .corrupt = true, .gameFault = 0x4FA0EA, .exit = 0x4FA100,
+     .registers = {{Eax, NoAccess}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Node1 + 0x04, 0}, {Item1 + 0x04, 0}, {Object + 0x08, Node1}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 28, .name = "read-only item", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, ReadOnly}, {Node1 + 0x04, Node2}},
+     .corrupt = true, .gameFault = 0x4FA0F0, .exit = 0x4FA100,
+     .registers = {{Eax, Node1}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Node1, 0}, {Node1 + 0x04, Node2}},
+     .reports = {"Link to 0x30010104 is faulty!"}},
     // Links and item pointers in read-only memory cannot be cut and stay.
+    {.patch = 28, .name = "read-only node with a read-only item", .cpu = clearItems,
+     .data = {{Object + 0x08, ReadOnly2}, {ReadOnly2, ReadOnly}},
+     .corrupt = true, .gameFault = 0x4FA0F0, .exit = 0x4FA100,
+     .registers = {{Eax, ReadOnly2}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF, .after = {{ReadOnly2, ReadOnly}},
+     .reports = {"Link to 0x30010104 is faulty!"}},
+    {.patch = 28, .name = "read-only object with an unreadable first node", .cpu = With(clearItems, Ecx, ReadOnly),
+     .data = {{ReadOnly + 0x08, NoAccess}},
+     .corrupt = true, .gameFault = 0x4FA0EA, .exit = 0x4FA100,
+     .registers = {{Eax, NoAccess}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF, .after = {{ReadOnly + 0x08, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+
+    {.patch = 29, .name = "node with an item and a next node", .cpu = chainStep,
+     .data = {{Node1, Item1}, {Node1 + 0x04, Node2}},
+     .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, Node2}}, .flags = PF},
+    {.patch = 29, .name = "last node", .cpu = chainStep, .data = {{Node1, Item1}},
+     .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, 0}}, .flags = PF},
+    {.patch = 29, .name = "node without an item", .cpu = chainStep, .data = {{Node1 + 0x04, Node2}},
+     .exit = 0x4FA9AC, .registers = {{Edi, 0}}, .flags = ZF | PF},
+    {.patch = 29, .name = "unreadable link of the node at ESI-0x48", .cpu = With(chainStep, Esi, Node1 + 0x48),
+     .data = {{Node1, Item1}, {Node1 + 0x04, NoAccess}},
+     .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, NoAccess}}, .flags = PF},
     // Cut without a report: the game meets the end of the chain.
+    {.patch = 29, .name = "unreadable link", .cpu = chainStep, .data = {{Node1, Item1}, {Node1 + 0x04, NoAccess}},
+     .corrupt = true, .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, 0}}, .flags = PF,
+     .after = {{Node1 + 0x04, 0}}},
+    {.patch = 29, .name = "read-only node with an unreadable link", .cpu = With(chainStep, Ebx, ReadOnly),
+     .data = {{ReadOnly, Item1}, {ReadOnly + 0x04, NoAccess}},
+     .corrupt = true, .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, NoAccess}}, .flags = PF,
+     .after = {{ReadOnly + 0x04, NoAccess}}},
+    {.patch = 29, .name = "unreadable node", .cpu = With(chainStep, Ebx, NoAccess),
+     .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .reports = {"Link to 0x30020100 is faulty!"}},
 };
 // clang-format on
 

@@ -171,6 +171,148 @@ extra_found:
 patch20_no_list:
     int3
 
+// KXFadeNode::Unk_1F (patch 21): sets the node's float from the argument and
+// counts the change.
+    at 0x4A0CD1
+    fld   dword ptr [esp + 0x50]
+    crash_at 0x4A0CD5
+    add   dword ptr [eax + 0x54], 1
+    fstp  dword ptr [eax + 0x50]
+    exit_at 0x4A0CDC
+    trap_at 0x4A0D06
+
+// sub_4B2980 (patch 22): the method at +0x120 of the object in EDI, with ESI.
+    at 0x4B29BB
+    mov   eax, [edi]
+    mov   edx, [eax + 0x120]
+    push  esi
+    mov   ecx, edi
+    call  edx
+    exit_at 0x4B29C8
+    trap_at 0x4B29F7
+
+// sub_4C9A80 (patch 23): the whole function: 0 when bit 0 of the byte at
+// ECX+0x24 is set, else the dword the pointer at ECX+0x3C points to, or 0.
+    at 0x4C9A80
+    crash_at 0x4C9A80
+    test  byte ptr [ecx + 0x24], 1
+    jz    1f
+    xor   eax, eax
+    ret
+1:  mov   eax, [ecx + 0x3C]
+    test  eax, eax
+    jz    2f
+    mov   eax, [eax]
+2:  ret
+
+// sub_4CED70 (patch 24): the object linked by the pair at EAX.
+    at 0x4CED90
+    cmp   dword ptr [eax + 0x04], 0
+    jnz   1f
+    cmp   dword ptr [eax], 0
+    jz    2f
+1:  mov   esi, [eax]
+    exit_at 0x4CEDA1
+    trap_at 0x4CEE14
+    at 0x4CEE72
+2:  int3
+
+// QRMObjectREFR::DoPostFixup (patch 25): a byte of the object that the method
+// at +0x170 of the object in ESI returns.
+    at 0x4DFA75
+    mov   eax, [esi]
+    mov   edx, [eax + 0x170]
+    call  edx
+    crash_at 0x4DFA7F
+    movzx eax, byte ptr [eax + 0x04]
+    exit_at 0x4DFA83
+
+// sub_4F00C0 (patch 26): the base object of the world object in ECX. What
+// the game does in the five bytes before 0x4F00D5 the guard leaves out; the
+// model gives them no effect.
+    trap_at 0x4F00C7
+    at 0x4F00CB
+    mov   eax, ecx
+    mov   eax, [eax + 0x1C]
+    .byte 0x0F, 0x1F, 0x44, 0x00, 0x00  // five-byte nop
+    exit_at 0x4F00D5
+
+// sub_4F7C00 (patch 27): an entry of the table in ECX, EAX its index.
+    at 0x4F7C64
+    crash_at 0x4F7C64
+    mov   eax, [ecx + eax * 4]
+    cmp   eax, 0x2C
+    pop   ebx
+    ja    1f
+    exit_at 0x4F7C71
+    at 0x4F7E03
+1:  int3
+
+// sub_4FA0E0 (patch 28): the function's head: clears the dword at +0x04 of
+// the item (+0x00) of each node (next at +0x04) of the chain at ECX+0x08, up
+// to the first node without an item.
+    at 0x4FA0E0
+    lea   edx, [ecx + 0x08]
+    mov   eax, [ecx + 0x08]
+    test  eax, eax
+    jz    2f
+1:  mov   ecx, [eax]
+    test  ecx, ecx
+    jz    2f
+    crash_at 0x4FA0F0
+    and   dword ptr [ecx + 0x04], 0
+    lea   edx, [eax + 0x04]
+    mov   eax, [eax + 0x04]
+    test  eax, eax
+    jnz   1b
+2:  xor   edx, edx
+    exit_at 0x4FA100
+
+// sub_4FA910 (patch 29): one step along the chain at EBX: item (+0x00) into
+// EDI, next node (+0x04) into EBX.
+    at 0x4FA940
+    crash_at 0x4FA940
+    mov   edi, [ebx]
+    test  edi, edi
+    jz    1f
+    mov   ebx, [ebx + 0x04]
+    exit_at 0x4FA949
+    at 0x4FA9AC
+1:  int3
+
 #elif MODEL_PART == MODEL_VTABLES
+
+// The vtable of the objects whose methods patches 22 (+0x120) and 25 (+0x170)
+// call.
+    at 0xA40000
+    vtable_slots 0, 0x120
+    .long extra_method_120
+    vtable_slots 0x124, 0x170
+    .long extra_method_170
+    vtable_slots 0x174, 0x180
+
 #elif MODEL_PART == MODEL_ROUTINES
+
+// Method +0x120: one stack argument, removed by the method; answers
+// 0x80000000 with OF, SF, AF and PF set.
+    at 0xBE1000
+extra_method_120:
+    record_call 1
+    mov   eax, 0x7FFFFFFF
+    add   eax, 1
+    ret   4
+
+// Method +0x170: no stack argument; answers the pointer in the cell below,
+// which a case sets.
+    at 0xBE1100
+extra_method_170:
+    record_call 0
+    mov   eax, [0xBE1200]
+    ret
+    at 0xBE1200
+    .long 0
+
+// Where the function of patch 23 returns to.
+    trap_at 0xBE1210
+
 #endif
