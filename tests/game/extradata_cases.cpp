@@ -183,10 +183,12 @@ const GuardCase cases[] = {
 
     {.patch = 9, .name = "empty list", .cpu = findType, .stack = {{0x14, 0x1234562E}},
      .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF, .calls = {0}},
-    // The walk ends at the first entry of type T, the third one is not looked at.
+    // The walk ends at the first entry of type T: the third one, of type T
+    // too and linked back to the first, is not looked at.
     {.patch = 9, .name = "second entry has the type", .cpu = findType,
      .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, Entry2},
-              {Entry2 + 0x04, 0x7777772E}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x04, 0x2E}},
+              {Entry2 + 0x04, 0x7777772E}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x04, 0x2E},
+              {Entry3 + 0x08, Entry1}},
      .stack = {{0x14, 0x1234562E}},
      .exit = 0x41E2B0,
      .registers = {{Esi, Entry3}, {Edi, Entry2}, {Eax, FoundEax}, {Ecx, FoundEcx}, {Edx, FoundEdx}},
