@@ -46,7 +46,7 @@ int Reports(const std::string& log) {
 }
 
 // The lookup hands both of its checks the searched type T, zero-extended, in
-// eax: the register line shows 0x2e, not the game's EAX. The snapshot's esp
+// eax: the register line shows 0xae, not the game's EAX. The snapshot's esp
 // lies 36 bytes below the game's ESP, the stub having pushed nothing.
 TEST(ExtraDataReports, LookupShowsTheSearchedTypeInEax) {
     const uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
@@ -61,7 +61,7 @@ TEST(ExtraDataReports, LookupShowsTheSearchedTypeInEax) {
         const SiteExit exit = PlayCase(FindCase(9, c.name)).exit;
         ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
         EXPECT_EQ(FirstRegisterLine(host.CrashLog()),
-                  RegisterLine(0x2E, 0xB9, 0xC9, 0xD9, c.esi, 0, exit.entryEsp - 36, List))
+                  RegisterLine(0xAE, 0xB9, 0xC9, 0xD9, c.esi, 0, exit.entryEsp - 36, List))
             << c.name << "\n"
             << host.CrashLog();
     }
