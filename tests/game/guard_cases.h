@@ -88,7 +88,7 @@ struct GuardCase {
     X87Expected x87After = {};
     Word after[8] = {};                    // game data after the run
     const char* reports[MaxReports] = {};  // the reports' messages, in order
-    ExpectedCalls calls = {};
+    ExpectedCalls calls = {};              // what the game model's routines logged
 };
 
 const GuardedSite* FindGuardedSite(int patch);
