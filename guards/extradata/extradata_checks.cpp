@@ -1,4 +1,280 @@
-// Checks of the guards of the game's extra-data lists, objects and chain walks, patches 6 to 29.
+// Checks of the guards of the game's extra-data lists, objects and chain
+// walks, patches 6 to 29: each probes the list, object, node or link the game
+// is about to use, reports a bad one and, where its guard repairs, cuts the
+// link that leads to it. Every word they read goes through SafeRead32, every
+// word they clear through ClearLink.
 #include "guards/extradata/extradata_patches.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
+
+namespace {
+
+// An extra-data list lies at +0x44 of the world object that holds it.
+FormIds ListOwnerIds(uint32_t list) { return ObjectFormIds(list - 0x44); }
+
+// The object must have one of the game's vtables.
+uint32_t CheckVtable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                     const char* message, uint32_t object) {
+    uint32_t vtable;
+    if (HasGameVtable(object, &vtable)) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+// As CheckVtable, and the object's first word must be readable. Both tests
+// are made whatever the first one found.
+uint32_t CheckReadableVtable(PatchCounter& counter, const PatchRecord& record,
+                             const RegisterSnapshot& s, const char* message, uint32_t object) {
+    uint32_t vtable;
+    const bool gameVtable = HasGameVtable(object, &vtable);
+    const bool readable = !Unreadable(object);
+    if (gameVtable && readable) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       const char* message, uint32_t address) {
+    if (!Unreadable(address)) return 0;
+    CrashReport(counter, record, s, message, address);
+    return 1;
+}
+
+uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       const char* message, uint32_t address) {
+    if (!Unwritable(address)) return 0;
+    CrashReport(counter, record, s, message, address);
+    return 1;
+}
+
+uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                      uint32_t pointer) {
+    if (pointer != 0) return 0;
+    CrashReport(counter, record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t __attribute__((stdcall)) Patch6Check(RegisterSnapshot s) {
+    return CheckVtable(Patch6Counter, Patch6Record, s,
+                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+}
+
+// The entry that the link at EAX+8 leads to must be readable; a link of 0
+// fails too. The stub cuts the chain.
+uint32_t __attribute__((stdcall)) Patch7Check(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.eax + 0x08, &next);
+    if (!Unreadable(next)) return 0;
+    const FormIds ids = ListOwnerIds(s.esi);
+    CrashReport(Patch7Counter, Patch7Record, s,
+                "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x; object "
+                "refId: 0x%08x, base refId: 0x%08x)!",
+                s.eax + 0x08, s.esi, ids.refId, ids.baseRefId);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch8Check(RegisterSnapshot s) {
+    return CheckReadableVtable(Patch8Counter, Patch8Record, s,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.ecx);
+}
+
+// The first entry of the list in EBP, now in ESI, must be readable; if not,
+// the list is emptied. The stub hands in the searched type in the snapshot's
+// eax, so that the report shows it in its type field and its register line.
+uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
+    if (s.esi == 0 || !Unreadable(s.esi)) return 0;
+    const FormIds ids = ListOwnerIds(s.ebp);
+    CrashReport(Patch9Counter, Patch9Record, s,
+                "All of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
+                "0x%08x; object refId: 0x%08x, base refId: 0x%08x)!",
+                s.esi, s.ebp, s.eax, ids.refId, ids.baseRefId);
+    ClearLink(s.ebp + 0x04);
+    return 1;
+}
+
+// The entry that the link at ESI+8 leads to must be readable; if not, the
+// chain ends at ESI. The type is in the snapshot's eax, as above.
+uint32_t __attribute__((stdcall)) Patch9CheckLink(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.esi + 0x08, &next);
+    if (next == 0 || !Unreadable(next)) return 0;
+    const FormIds ids = ListOwnerIds(s.ebp);
+    CrashReport(Patch9Counter, Patch9Record, s,
+                "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
+                "0x%08x; object refId: 0x%08x, base refId: 0x%08x)!",
+                s.esi + 0x08, s.ebp, s.eax, ids.refId, ids.baseRefId);
+    ClearLink(s.esi + 0x08);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch10Check(RegisterSnapshot s) {
+    return CheckReadable(Patch10Counter, Patch10Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x0C);
+}
+
+uint32_t __attribute__((stdcall)) Patch11Check(RegisterSnapshot s) {
+    return CheckWritable(Patch11Counter, Patch11Record, s, "Link to 0x%08x is faulty!", s.ecx);
+}
+
+uint32_t __attribute__((stdcall)) Patch12Check(RegisterSnapshot s) {
+    if (!Unwritable(s.eax)) return 0;
+    CrashReport(Patch12Counter, Patch12Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The function's second stack argument, at EBP+0xC once the stub has opened
+// the frame, must point to readable memory.
+uint32_t __attribute__((stdcall)) Patch13Check(RegisterSnapshot s) {
+    uint32_t argument;
+    SafeRead32(s.ebp + 0x0C, &argument);
+    return CheckReadable(Patch13Counter, Patch13Record, s, "Link to 0x%08x is faulty!", argument);
+}
+
+uint32_t __attribute__((stdcall)) Patch14Check(RegisterSnapshot s) {
+    return CheckNotNull(Patch14Counter, Patch14Record, s, s.eax);
+}
+
+uint32_t __attribute__((stdcall)) Patch15Check(RegisterSnapshot s) {
+    return CheckReadable(Patch15Counter, Patch15Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x1C);
+}
+
+// The object in the table slot must be a game object; an empty slot passes.
+// The stub clears the slot.
+uint32_t __attribute__((stdcall)) Patch16Check(RegisterSnapshot s) {
+    if (s.esi == 0) return 0;
+    return CheckVtable(Patch16Counter, Patch16Record, s, "Link to 0x%08x is faulty (vtbl: 0x%08x)!",
+                       s.esi);
+}
+
+uint32_t __attribute__((stdcall)) Patch17Check(RegisterSnapshot s) {
+    return CheckReadableVtable(Patch17Counter, Patch17Record, s,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.edi);
+}
+
+// The stub has loaded the object's vtable into EDX.
+uint32_t __attribute__((stdcall)) Patch18Check(RegisterSnapshot s) {
+    if (HostVtableRange(s.edx)) return 0;
+    CrashReport(Patch18Counter, Patch18Record, s, "Wrong vtbl of object (vtbl: 0x%08x)!", s.edx);
+    return 1;
+}
+
+uint32_t __attribute__((stdcall)) Patch19Check(RegisterSnapshot s) {
+    return CheckReadable(Patch19Counter, Patch19Record, s, "Link to 0x%08x is faulty!", s.ecx);
+}
+
+// P, in EAX, must be readable.
+uint32_t __attribute__((stdcall)) Patch20CheckList(RegisterSnapshot s) {
+    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E7F4. Link is faulty (0x%08x)!",
+                         s.eax);
+}
+
+// The node in EAX must be readable. The stub empties the list.
+uint32_t __attribute__((stdcall)) Patch20CheckNode(RegisterSnapshot s) {
+    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E811. Link is faulty (0x%08x)!",
+                         s.eax);
+}
+
+// The node that the link at EAX+4 leads to must be readable; if not, the list
+// ends at EAX.
+uint32_t __attribute__((stdcall)) Patch20CheckLink(RegisterSnapshot s) {
+    uint32_t next;
+    SafeRead32(s.eax + 0x04, &next);
+    if (next == 0 || !Unreadable(next)) return 0;
+    CrashReport(Patch20Counter, Patch20Record, s, "0x0048E819. Link is faulty (0x%08x)!", next);
+    ClearLink(s.eax + 0x04);
+    return 1;
+}
+
+// Only the counter at +0x54 is tested; the float at +0x50 is taken as
+// writable with it.
+uint32_t __attribute__((stdcall)) Patch21Check(RegisterSnapshot s) {
+    if (!Unwritable(s.eax + 0x54)) return 0;
+    CrashReport(Patch21Counter, Patch21Record, s, "NULL-pointer reference!");
+    return 1;
+}
+
+// The method's argument object, in ESI, must be a game object.
+uint32_t __attribute__((stdcall)) Patch22Check(RegisterSnapshot s) {
+    return CheckVtable(Patch22Counter, Patch22Record, s,
+                       "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!", s.esi);
+}
+
+uint32_t __attribute__((stdcall)) Patch23Check(RegisterSnapshot s) {
+    return CheckVtable(Patch23Counter, Patch23Record, s,
+                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+}
+
+// The object the pair at EAX links, in ESI, must be a readable game object;
+// if not, the pair forgets it.
+uint32_t __attribute__((stdcall)) Patch24Check(RegisterSnapshot s) {
+    if (!CheckReadableVtable(Patch24Counter, Patch24Record, s,
+                             "Link to 0x%08x is faulty (vtbl: 0x%08x)!", s.esi))
+        return 0;
+    ClearLink(s.eax);
+    return 1;
+}
+
+// The object the method returned, in EAX, must be readable at +4.
+uint32_t __attribute__((stdcall)) Patch25Check(RegisterSnapshot s) {
+    return CheckReadable(Patch25Counter, Patch25Record, s, "Link to 0x%08x is faulty!",
+                         s.eax + 0x04);
+}
+
+// EAX holds the base object pointer of the world object in ECX.
+uint32_t __attribute__((stdcall)) Patch26Check(RegisterSnapshot s) {
+    if (s.eax != 0) return 0;
+    const FormIds ids = ObjectFormIds(s.ecx);
+    CrashReport(Patch26Counter, Patch26Record, s,
+                "BaseForm pointer is NULL (object :0x%08x, refId :0x%08x, refBaseId : 0x%08x)!",
+                s.ecx, ids.refId, ids.baseRefId);
+    return 1;
+}
+
+// The table entry ECX + 4 * EAX must be readable. The table is no world
+// object, so the report has no ids to show.
+uint32_t __attribute__((stdcall)) Patch27Check(RegisterSnapshot s) {
+    const uint32_t entry = s.ecx + 4 * s.eax;
+    if (!Unreadable(entry)) return 0;
+    CrashReport(Patch27Counter, Patch27Record, s,
+                "Link is faulty: 0x%08x (refId: 0x%08x, base refId: 0x%08x)!", entry, 0xFFFFFFFFu,
+                0xFFFFFFFFu);
+    return 1;
+}
+
+// The object in ECX must be readable at its first-node link, +8.
+uint32_t __attribute__((stdcall)) Patch28CheckObject(RegisterSnapshot s) {
+    if (!Unreadable(s.ecx + 0x08)) return 0;
+    CrashReport(Patch28Counter, Patch28Record, s, "Invalid _THIS_ pointer: 0x%08x!", s.ecx);
+    return 1;
+}
+
+// The node in EAX must be readable. The stub cuts the link that led to it.
+uint32_t __attribute__((stdcall)) Patch28CheckNode(RegisterSnapshot s) {
+    return CheckReadable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!", s.eax);
+}
+
+// The node's item, in ECX, must take the store at +4. The stub makes the node
+// forget it.
+uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
+    return CheckWritable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!",
+                         s.ecx + 0x04);
+}
+
+// The node in EBX must be readable. Its link at +4 that leads to unreadable
+// memory is cut without a report, unless ESI is the node's address + 0x48; a
+// link of 0 is left as it is.
+uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
+    if (CheckReadable(Patch29Counter, Patch29Record, s, "Link to 0x%08x is faulty!", s.ebx))
+        return 1;
+    if (s.esi == s.ebx + 0x48) return 0;
+    uint32_t next;
+    SafeRead32(s.ebx + 0x04, &next);
+    if (next != 0 && Unreadable(next)) ClearLink(s.ebx + 0x04);
+    return 0;
+}
+}

@@ -4,6 +4,30 @@
 #include "patch/patch_record.h"
 
 extern "C" {
+void Patch6Stub();
+void Patch7Stub();
+void Patch8Stub();
+void Patch9Stub();
+void Patch10Stub();
+void Patch11Stub();
+void Patch12Stub();
+void Patch13Stub();
+void Patch14Stub();
+void Patch15Stub();
+void Patch16Stub();
+void Patch17Stub();
+void Patch18Stub();
+void Patch19Stub();
+void Patch20Stub();
+void Patch21Stub();
+void Patch22Stub();
+void Patch23Stub();
+void Patch24Stub();
+void Patch25Stub();
+void Patch26Stub();
+void Patch27Stub();
+void Patch28Stub();
+void Patch29Stub();
 extern const PatchRecord Patch6Record;
 extern const PatchRecord Patch7Record;
 extern const PatchRecord Patch8Record;

@@ -45,7 +45,9 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
     EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
     CpuState expected = c.cpu;
     for (const RegisterValue& changed : c.registers)
-        if (changed.name != NoRegister) RegisterIn(expected, changed.name) = changed.value;
+        if (changed.name != NoRegister)
+            RegisterIn(expected, changed.name) =
+                changed.value + (changed.fromSiteEsp ? exit.entryEsp : 0);
     for (Register r : allRegisters) {
         if (r == unstated) continue;
         CpuState left = exit.cpu;
@@ -73,6 +75,15 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
         EXPECT_EQ(Hex(run.after[i]), Hex(c.after[i].value))
             << where << ": game data at " << Hex(c.after[i].address);
     }
+    if (c.calls.count < 0) return;
+    ASSERT_EQ(run.calls.size(), static_cast<size_t>(c.calls.count)) << where << ": game calls";
+    for (int i = 0; i < c.calls.count; ++i) {
+        const ModelCall &made = run.calls[i], &stated = c.calls.calls[i];
+        EXPECT_EQ(Hex(made.self), Hex(stated.self)) << where << ": call " << i << ", this";
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(Hex(made.arguments[a]), Hex(stated.arguments[a]))
+                << where << ": call " << i << ", argument " << a;
+    }
 }
 
 // Everything else the unpatched game leaves on sound data: the stack it may
@@ -99,6 +110,10 @@ void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const Cas
             << where << ": status flags";
     }
     EXPECT_EQ(guarded.exit.x87.depth, game.exit.x87.depth) << where << ": x87 registers in use";
+    ASSERT_EQ(guarded.calls.size(), game.calls.size()) << where << ": game calls";
+    for (size_t i = 0; i < game.calls.size(); ++i)
+        EXPECT_EQ(std::memcmp(&guarded.calls[i], &game.calls[i], sizeof(ModelCall)), 0)
+            << where << ": call " << i << " differs from the unpatched game's";
     for (uint32_t offset = 0; offset < WritableBytes; offset += 4) {
         if (std::memcmp(&guarded.data[offset], &game.data[offset], 4))
             ADD_FAILURE() << where << ": game data at " << Hex(WritablePage + offset);

@@ -61,7 +61,8 @@ bool InBadPage(uint32_t value) {
 // for null alone; a read-only register may be a game object the game itself
 // reads, such as a link's owner), and a data word one sets to any bad
 // pointer. Objects whose vtable lies just outside the game's are in scope
-// where a row gives one.
+// where a row gives one. A word never points at the object that holds it: a
+// chain through itself runs forever, in the game as well.
 struct Place {
     Register reg;  // NoRegister: the data word at `address`
     uint32_t address;
@@ -105,6 +106,7 @@ Tested TestedBy(int patch) {
 
 bool InScope(const Tested& tested, const Place& place, const BadPointer& bad) {
     if (place.nullOnly) return bad.value == 0;
+    if (place.reg == NoRegister && place.address - bad.value < 0x100) return false;
     return tested.vtables || !bad.firstWord;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ CaseRun PlayCase(const GuardCase& c) {
     for (const StackWord& word : c.stack)
         if (word.offset != NoSlot) entry.stack[word.offset / 4] = word.value;
     ClearModelCalls();
-    CaseRun run{RunSite(FindGuardedSite(c.patch)->site, entry), {}, {}};
+    CaseRun run{RunSite(FindGuardedSite(c.patch)->site, entry), {}, {}, {}};
+    const std::span<const ModelCall> calls = ModelCalls();
+    run.calls.assign(calls.begin(), calls.end());
     for (int i = 0; i < 8; ++i)
         if (c.after[i].address) run.after[i] = ReadWord(c.after[i].address);
     auto data = reinterpret_cast<const uint8_t*>(WritablePage);
@@ -75,7 +78,10 @@ std::span<const ModelCall> ModelCalls() {
             std::min(count, MaxModelCalls)};
 }
 
-void ClearModelCalls() { *reinterpret_cast<uint32_t*>(ModelCallLog) = 0; }
+// The whole log, records included: a routine records only the arguments it takes.
+void ClearModelCalls() {
+    std::memset(reinterpret_cast<void*>(ModelCallLog), 0, (1 + MaxModelCalls) * sizeof(ModelCall));
+}
 
 uint32_t& RegisterIn(CpuState& cpu, Register name) {
     switch (name) {

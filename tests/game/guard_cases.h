@@ -28,6 +28,7 @@ enum Register : uint8_t { NoRegister, Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp };
 struct RegisterValue {
     Register name;
     uint32_t value;
+    bool fromSiteEsp = false;  // value is an offset from the game's ESP at the site
 };
 
 // [ESP + offset], relative to the game's ESP at the site.
@@ -48,6 +49,19 @@ struct StackSpan {
 struct X87Expected {
     int depth = -1;
     double st0 = 0;
+};
+
+// The call log of the game model's routines and methods: each records the
+// `this` it got and its stack arguments, never its own return address.
+struct ModelCall {
+    uint32_t self;
+    uint32_t arguments[3];
+};
+
+// The calls a case expects the game model's routines to log; count -1: not stated.
+struct ExpectedCalls {
+    int count = -1;
+    ModelCall calls[2] = {};
 };
 
 constexpr uint32_t AnyFlags = 0xFFFFFFFF;
@@ -81,6 +95,7 @@ struct GuardCase {
     // A register the guard leaves unlike the unpatched game on sound data, on
     // purpose: the row states its value for the guarded game only.
     Register unlikeGame = NoRegister;
+    ExpectedCalls calls = {};              // what the game model's routines logged
 };
 
 const GuardedSite* FindGuardedSite(int patch);
@@ -93,6 +108,7 @@ struct CaseRun {
     SiteExit exit;
     uint32_t after[8];          // the words the case's `after` names
     std::vector<uint8_t> data;  // the writable data pages
+    std::vector<ModelCall> calls;
 };
 
 // Lays out the case's game data and runs the game from the case's site, then
@@ -102,11 +118,5 @@ CaseRun PlayCase(const GuardCase& c);
 uint32_t& RegisterIn(CpuState& cpu, Register name);
 const char* RegisterName(Register name);
 
-// The call log of the game model's routines and methods: each records the
-// `this` it got and its stack arguments, never its own return address.
-struct ModelCall {
-    uint32_t self;
-    uint32_t arguments[3];
-};
 std::span<const ModelCall> ModelCalls();
 void ClearModelCalls();

@@ -8,7 +8,7 @@
     .text
 
     .equ CARVED_PAGES, 32         // 128 KiB: enough for a report's file work
-    .equ GAME_ESP_BELOW, 0x400    // game ESP: this far below the record
+    .equ GAME_ESP_BELOW, 0x400    // game ESP: at least this far below the record
     .equ STACK_BELOW, 0x64        // RigInStack starts this far below game ESP
     .equ STACK_WORDS, 73          // RigInStack's words (StackWindowWords)
 
@@ -38,8 +38,13 @@ _RigEnter:
     mov   esp, [_RigSavedEsp]
 4:
 
+    // The game's ESP as at the first instruction of a function called from
+    // 16-byte aligned code (12 modulo 16), so that game code which aligns
+    // its stack moves ESP by the same amount in every run.
     mov   edi, [_RigSavedEsp]
     sub   edi, GAME_ESP_BELOW
+    and   edi, -16
+    sub   edi, 4
     mov   [_RigEntryEsp], edi
     sub   edi, STACK_BELOW
     mov   esi, offset _RigInStack

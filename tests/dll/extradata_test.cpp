@@ -1,0 +1,150 @@
+// What the case rows of the extra-data, object and chain guards cannot say
+// on their own: the register lines of stubs that hand a check its own eax or
+// open a frame first, a patch that reports only once, and the probes a check
+// makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/game/guard_cases.h"
+#include "tests/rig/host_model.h"
+
+namespace {
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
+std::string RegisterLine(uint32_t eax, uint32_t ebx, uint32_t ecx, uint32_t edx, uint32_t esi,
+                         uint32_t edi, uint32_t esp, uint32_t ebp) {
+    char line[160];
+    std::snprintf(
+        line, sizeof line,
+        "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x ebp=%08x\r\n",
+        eax, ebx, ecx, edx, esi, edi, esp, ebp);
+    return line;
+}
+
+// The register line that follows the first report in the log.
+std::string FirstRegisterLine(const std::string& log) {
+    const size_t at = log.find("\t\t\t\t\teax=");
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) + 1 - at);
+}
+
+int Reports(const std::string& log) {
+    int count = 0;
+    for (size_t at = log.find("prevented crash"); at != std::string::npos;
+         at = log.find("prevented crash", at + 1))
+        ++count;
+    return count;
+}
+
+// The lookup hands both of its checks the searched type T, zero-extended, in
+// eax: the register line shows 0xae, not the game's EAX. The snapshot's esp
+// lies 36 bytes below the game's ESP, the stub having pushed nothing.
+TEST(ExtraDataReports, LookupShowsTheSearchedTypeInEax) {
+    const uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
+                   NoAccess = NoAccessPage + 0x100;
+    const struct {
+        const char* name;
+        uint32_t esi;  // the entry the check looked at
+    } cases[] = {{"unreadable first entry", NoAccess}, {"first entry's link unreadable", Entry1}};
+    for (const auto& c : cases) {
+        HostModel host;
+        ASSERT_TRUE(host.Start());
+        const SiteExit exit = PlayCase(FindCase(9, c.name)).exit;
+        ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
+        EXPECT_EQ(FirstRegisterLine(host.CrashLog()),
+                  RegisterLine(0xAE, 0xB9, 0xC9, 0xD9, c.esi, 0, exit.entryEsp - 36, List))
+            << c.name << "\n"
+            << host.CrashLog();
+    }
+}
+
+// The frame's stub pushes EBP before its check and points EBP at it.
+TEST(ExtraDataReports, FrameStubReportsEspFortyBelowTheGamesAndItsNewEbp) {
+    HostModel host;
+    ASSERT_TRUE(host.Start());
+    const SiteExit exit = PlayCase(FindCase(13, "unreadable argument")).exit;
+    ASSERT_TRUE(exit.Trapped()) << exit.Describe();
+    EXPECT_EQ(FirstRegisterLine(host.CrashLog()),
+              RegisterLine(0xA13, 0xB13, 0xC13, 0xD13, 0x513, 0xD113, exit.entryEsp - 40,
+                           exit.entryEsp - 4))
+        << host.CrashLog();
+}
+
+// Patch 24 writes one line, without registers, for its first report after a
+// load; later reports only count, and beep no more; a second load starts
+// afresh.
+TEST(ExtraDataReports, Patch24WritesOnlyItsFirstReportAfterALoad) {
+    HostModel host;
+    ASSERT_TRUE(host.Start());
+    const GuardCase& c = FindCase(24, "pair linking an object outside the game's vtables");
+    for (int run = 1; run <= 3; ++run) {
+        const SiteExit exit = PlayCase(c).exit;
+        ASSERT_TRUE(exit.Trapped()) << "run " << run << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), "0x004cee14") << "run " << run;
+        EXPECT_EQ(Reports(host.CrashLog()), 1) << "after run " << run;
+    }
+    const std::string log = host.CrashLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(host.Beeps(), 3);
+    ASSERT_TRUE(host.Load(AcceptedHost()));
+    PlayCase(c);
+    EXPECT_EQ(Reports(host.CrashLog()), 2) << "the second load zeroes the count";
+    EXPECT_EQ(host.Beeps(), 6);
+}
+
+std::string Probes(const std::vector<MemoryProbe>& probes) {
+    std::string text;
+    for (const MemoryProbe& p : probes)
+        text +=
+            (p.write ? "write " : "read ") + Hex(p.address) + "/" + std::to_string(p.bytes) + " ";
+    return text;
+}
+
+// The probes a check makes tell which tests it ran: a vtable test that failed
+// does not spare the readability test; the lookup tests the links of the
+// entries it compared, and stops at the match; an empty pair is no object;
+// the end of a chain is no link to cut; every repair write is probed first.
+TEST(ExtraDataProbes, ChecksProbeWhatTheirTestsNeedAndNothingElse) {
+    const uint32_t List = WritablePage + 0x144, Object = WritablePage + 0x400,
+                   Member = WritablePage + 0x500, Entry1 = WritablePage + 0x300,
+                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
+                   Node1 = WritablePage + 0x700;
+    const struct {
+        int patch;
+        const char* name;
+        std::vector<MemoryProbe> probes;
+    } cases[] = {
+        {8, "vtable just above the game's", {{false, List, 4}}},
+        {17, "vtable just above the game's", {{false, Object, 4}}},
+        {24,
+         "pair linking an object outside the game's vtables",
+         {{false, Member, 4}, {true, Object, 4}}},
+        {24, "pair of two zero dwords", {}},
+        {9,
+         "second entry has the type",
+         {{false, Entry1, 4}, {false, Entry2, 4}, {false, Entry3, 4}}},
+        {29, "last node", {{false, Node1, 4}}},
+        {29,
+         "unreadable link",
+         {{false, Node1, 4}, {false, NoAccessPage + 0x100, 4}, {true, Node1 + 4, 4}}},
+    };
+    for (const auto& c : cases) {
+        HostModel host;
+        ASSERT_TRUE(host.Start());
+        PluginProbes.clear();
+        PlayCase(FindCase(c.patch, c.name));
+        EXPECT_EQ(Probes(PluginProbes), Probes(c.probes))
+            << "patch " << c.patch << " (" << c.name << ")";
+    }
+}
+
+}  // namespace
