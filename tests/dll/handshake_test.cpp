@@ -184,6 +184,7 @@ TEST(Plugin, LoadAnswersTrueAndWritesNoCrashLogLine) {
 TEST(Plugin, LoadWritesAJumpIntoThePluginAtEveryGuardedSiteAndNothingElse) {
     HostModel host;
     ASSERT_TRUE(host.Start());
+    EXPECT_EQ(GuardedSites().size(), 70u) << "guarded sites in the game model";
     std::vector<uint32_t> expected;
     for (const GuardedSite& site : GuardedSites()) {
         auto code = reinterpret_cast<const uint8_t*>(site.site);

@@ -61,6 +61,8 @@ TEST(PatchTable, LabelsModesAndResumeAddresses) {
         EXPECT_STREQ(record->label, labels[patch]) << "patch " << patch;
         EXPECT_EQ(record->reportMode, patch == 24 ? 2 : 0) << "patch " << patch << ": mode";
         EXPECT_NE(record->site, 0u) << "patch " << patch << ": site";
+        EXPECT_NE(record->entry, nullptr)
+            << "patch " << patch << ": stub, so that Load installs it";
         EXPECT_GE(record->resume - record->site, 5u)
             << "patch " << patch << ": resume 0x" << std::hex << record->resume
             << " expected at least five bytes past site 0x" << record->site;
