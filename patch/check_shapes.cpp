@@ -9,6 +9,13 @@ uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const R
     return 1;
 }
 
+uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       uint32_t address, const char* message) {
+    if (!Unwritable(address)) return 0;
+    CrashReport(counter, record, s, message, address);
+    return 1;
+}
+
 uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
                          const RegisterSnapshot& s, uint32_t object, const char* message) {
     uint32_t vtable;

@@ -7,9 +7,15 @@
 
 constexpr char LinkIsFaulty[] = "Link to 0x%08x is faulty!";
 constexpr char NullReference[] = "NULL-pointer reference!";
+constexpr char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
+constexpr char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
 
 // The four bytes at `address` must be readable; `message` names the address.
 uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
+                       uint32_t address, const char* message = LinkIsFaulty);
+
+// The four bytes at `address` must take a store.
+uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
                        uint32_t address, const char* message = LinkIsFaulty);
 
 // The object's first word must point at one of the game's vtables;

@@ -4,6 +4,7 @@
 // link that leads to it. Every word they read goes through SafeRead32, every
 // word they clear through ClearLink.
 #include "guards/extradata/extradata_patches.h"
+#include "patch/check_shapes.h"
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
@@ -12,19 +13,10 @@ namespace {
 // An extra-data list lies at +0x44 of the world object that holds it.
 FormIds ListOwnerIds(uint32_t list) { return ObjectFormIds(list - 0x44); }
 
-// The object must have one of the game's vtables.
-uint32_t CheckVtable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                     const char* message, uint32_t object) {
-    uint32_t vtable;
-    if (HasGameVtable(object, &vtable)) return 0;
-    CrashReport(counter, record, s, message, object, vtable);
-    return 1;
-}
-
-// As CheckVtable, and the object's first word must be readable. Both tests
+// As CheckGameObject, and the object's first word must be readable. Both tests
 // are made whatever the first one found.
 uint32_t CheckReadableVtable(PatchCounter& counter, const PatchRecord& record,
-                             const RegisterSnapshot& s, const char* message, uint32_t object) {
+                             const RegisterSnapshot& s, uint32_t object, const char* message) {
     uint32_t vtable;
     const bool gameVtable = HasGameVtable(object, &vtable);
     const bool readable = !Unreadable(object);
@@ -33,34 +25,12 @@ uint32_t CheckReadableVtable(PatchCounter& counter, const PatchRecord& record,
     return 1;
 }
 
-uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       const char* message, uint32_t address) {
-    if (!Unreadable(address)) return 0;
-    CrashReport(counter, record, s, message, address);
-    return 1;
-}
-
-uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       const char* message, uint32_t address) {
-    if (!Unwritable(address)) return 0;
-    CrashReport(counter, record, s, message, address);
-    return 1;
-}
-
-uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                      uint32_t pointer) {
-    if (pointer != 0) return 0;
-    CrashReport(counter, record, s, "NULL-pointer reference!");
-    return 1;
-}
-
 }  // namespace
 
 extern "C" {
 
 uint32_t __attribute__((stdcall)) Patch6Check(RegisterSnapshot s) {
-    return CheckVtable(Patch6Counter, Patch6Record, s,
-                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+    return CheckGameObject(Patch6Counter, Patch6Record, s, s.ecx, InvalidThis);
 }
 
 // The entry that the link at EAX+8 leads to must be readable; a link of 0
@@ -78,8 +48,8 @@ uint32_t __attribute__((stdcall)) Patch7Check(RegisterSnapshot s) {
 }
 
 uint32_t __attribute__((stdcall)) Patch8Check(RegisterSnapshot s) {
-    return CheckReadableVtable(Patch8Counter, Patch8Record, s,
-                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.ecx);
+    return CheckReadableVtable(Patch8Counter, Patch8Record, s, s.ecx,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)");
 }
 
 // The first entry of the list in EBP, now in ESI, must be readable; if not,
@@ -112,17 +82,16 @@ uint32_t __attribute__((stdcall)) Patch9CheckLink(RegisterSnapshot s) {
 }
 
 uint32_t __attribute__((stdcall)) Patch10Check(RegisterSnapshot s) {
-    return CheckReadable(Patch10Counter, Patch10Record, s, "Link to 0x%08x is faulty!",
-                         s.eax + 0x0C);
+    return CheckReadable(Patch10Counter, Patch10Record, s, s.eax + 0x0C);
 }
 
 uint32_t __attribute__((stdcall)) Patch11Check(RegisterSnapshot s) {
-    return CheckWritable(Patch11Counter, Patch11Record, s, "Link to 0x%08x is faulty!", s.ecx);
+    return CheckWritable(Patch11Counter, Patch11Record, s, s.ecx);
 }
 
 uint32_t __attribute__((stdcall)) Patch12Check(RegisterSnapshot s) {
     if (!Unwritable(s.eax)) return 0;
-    CrashReport(Patch12Counter, Patch12Record, s, "NULL-pointer reference!");
+    CrashReport(Patch12Counter, Patch12Record, s, NullReference);
     return 1;
 }
 
@@ -131,7 +100,7 @@ uint32_t __attribute__((stdcall)) Patch12Check(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch13Check(RegisterSnapshot s) {
     uint32_t argument;
     SafeRead32(s.ebp + 0x0C, &argument);
-    return CheckReadable(Patch13Counter, Patch13Record, s, "Link to 0x%08x is faulty!", argument);
+    return CheckReadable(Patch13Counter, Patch13Record, s, argument);
 }
 
 uint32_t __attribute__((stdcall)) Patch14Check(RegisterSnapshot s) {
@@ -139,21 +108,20 @@ uint32_t __attribute__((stdcall)) Patch14Check(RegisterSnapshot s) {
 }
 
 uint32_t __attribute__((stdcall)) Patch15Check(RegisterSnapshot s) {
-    return CheckReadable(Patch15Counter, Patch15Record, s, "Link to 0x%08x is faulty!",
-                         s.eax + 0x1C);
+    return CheckReadable(Patch15Counter, Patch15Record, s, s.eax + 0x1C);
 }
 
 // The object in the table slot must be a game object; an empty slot passes.
 // The stub clears the slot.
 uint32_t __attribute__((stdcall)) Patch16Check(RegisterSnapshot s) {
     if (s.esi == 0) return 0;
-    return CheckVtable(Patch16Counter, Patch16Record, s, "Link to 0x%08x is faulty (vtbl: 0x%08x)!",
-                       s.esi);
+    return CheckGameObject(Patch16Counter, Patch16Record, s, s.esi,
+                           "Link to 0x%08x is faulty (vtbl: 0x%08x)!");
 }
 
 uint32_t __attribute__((stdcall)) Patch17Check(RegisterSnapshot s) {
-    return CheckReadableVtable(Patch17Counter, Patch17Record, s,
-                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", s.edi);
+    return CheckReadableVtable(Patch17Counter, Patch17Record, s, s.edi,
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)");
 }
 
 // The stub has loaded the object's vtable into EDX.
@@ -164,19 +132,19 @@ uint32_t __attribute__((stdcall)) Patch18Check(RegisterSnapshot s) {
 }
 
 uint32_t __attribute__((stdcall)) Patch19Check(RegisterSnapshot s) {
-    return CheckReadable(Patch19Counter, Patch19Record, s, "Link to 0x%08x is faulty!", s.ecx);
+    return CheckReadable(Patch19Counter, Patch19Record, s, s.ecx);
 }
 
 // P, in EAX, must be readable.
 uint32_t __attribute__((stdcall)) Patch20CheckList(RegisterSnapshot s) {
-    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E7F4. Link is faulty (0x%08x)!",
-                         s.eax);
+    return CheckReadable(Patch20Counter, Patch20Record, s, s.eax,
+                         "0x0048E7F4. Link is faulty (0x%08x)!");
 }
 
 // The node in EAX must be readable. The stub empties the list.
 uint32_t __attribute__((stdcall)) Patch20CheckNode(RegisterSnapshot s) {
-    return CheckReadable(Patch20Counter, Patch20Record, s, "0x0048E811. Link is faulty (0x%08x)!",
-                         s.eax);
+    return CheckReadable(Patch20Counter, Patch20Record, s, s.eax,
+                         "0x0048E811. Link is faulty (0x%08x)!");
 }
 
 // The node that the link at EAX+4 leads to must be readable; if not, the list
@@ -194,26 +162,24 @@ uint32_t __attribute__((stdcall)) Patch20CheckLink(RegisterSnapshot s) {
 // writable with it.
 uint32_t __attribute__((stdcall)) Patch21Check(RegisterSnapshot s) {
     if (!Unwritable(s.eax + 0x54)) return 0;
-    CrashReport(Patch21Counter, Patch21Record, s, "NULL-pointer reference!");
+    CrashReport(Patch21Counter, Patch21Record, s, NullReference);
     return 1;
 }
 
 // The method's argument object, in ESI, must be a game object.
 uint32_t __attribute__((stdcall)) Patch22Check(RegisterSnapshot s) {
-    return CheckVtable(Patch22Counter, Patch22Record, s,
-                       "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!", s.esi);
+    return CheckGameObject(Patch22Counter, Patch22Record, s, s.esi, InvalidObject);
 }
 
 uint32_t __attribute__((stdcall)) Patch23Check(RegisterSnapshot s) {
-    return CheckVtable(Patch23Counter, Patch23Record, s,
-                       "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!", s.ecx);
+    return CheckGameObject(Patch23Counter, Patch23Record, s, s.ecx, InvalidThis);
 }
 
 // The object the pair at EAX links, in ESI, must be a readable game object;
 // if not, the pair forgets it.
 uint32_t __attribute__((stdcall)) Patch24Check(RegisterSnapshot s) {
-    if (!CheckReadableVtable(Patch24Counter, Patch24Record, s,
-                             "Link to 0x%08x is faulty (vtbl: 0x%08x)!", s.esi))
+    if (!CheckReadableVtable(Patch24Counter, Patch24Record, s, s.esi,
+                             "Link to 0x%08x is faulty (vtbl: 0x%08x)!"))
         return 0;
     ClearLink(s.eax);
     return 1;
@@ -221,8 +187,7 @@ uint32_t __attribute__((stdcall)) Patch24Check(RegisterSnapshot s) {
 
 // The object the method returned, in EAX, must be readable at +4.
 uint32_t __attribute__((stdcall)) Patch25Check(RegisterSnapshot s) {
-    return CheckReadable(Patch25Counter, Patch25Record, s, "Link to 0x%08x is faulty!",
-                         s.eax + 0x04);
+    return CheckReadable(Patch25Counter, Patch25Record, s, s.eax + 0x04);
 }
 
 // EAX holds the base object pointer of the world object in ECX.
@@ -255,22 +220,20 @@ uint32_t __attribute__((stdcall)) Patch28CheckObject(RegisterSnapshot s) {
 
 // The node in EAX must be readable. The stub cuts the link that led to it.
 uint32_t __attribute__((stdcall)) Patch28CheckNode(RegisterSnapshot s) {
-    return CheckReadable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!", s.eax);
+    return CheckReadable(Patch28Counter, Patch28Record, s, s.eax);
 }
 
 // The node's item, in ECX, must take the store at +4. The stub makes the node
 // forget it.
 uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
-    return CheckWritable(Patch28Counter, Patch28Record, s, "Link to 0x%08x is faulty!",
-                         s.ecx + 0x04);
+    return CheckWritable(Patch28Counter, Patch28Record, s, s.ecx + 0x04);
 }
 
 // The node in EBX must be readable. Its link at +4 that leads to unreadable
 // memory is cut without a report, unless ESI is the node's address + 0x48; a
 // link of 0 is left as it is.
 uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
-    if (CheckReadable(Patch29Counter, Patch29Record, s, "Link to 0x%08x is faulty!", s.ebx))
-        return 1;
+    if (CheckReadable(Patch29Counter, Patch29Record, s, s.ebx)) return 1;
     if (s.esi == s.ebx + 0x48) return 0;
     uint32_t next;
     SafeRead32(s.ebx + 0x04, &next);

@@ -4,12 +4,7 @@
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
-namespace {
-
-const char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
-const char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" {
 
