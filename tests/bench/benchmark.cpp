@@ -72,9 +72,13 @@ void WriteJumpTo(uint32_t from, uint32_t to) {
     WriteCode(from, jump, sizeof jump);
 }
 
+constexpr uint32_t ModelCallCount = 0xBFF000;  // the game model's call log
+
 // The writable words of a case's data, put back before each pass so that
-// every pass takes the path of the first.
+// every pass takes the path of the first; the model's call log starts empty
+// again, as it holds only a few calls.
 void RestoreWritableWords(const GuardCase& c) {
+    *reinterpret_cast<uint32_t*>(ModelCallCount) = 0;
     for (const Word& word : c.data) {
         if (!word.address) break;
         const bool writable =
@@ -151,6 +155,7 @@ Measured Measure(const GuardCase& c, const std::vector<MemoryProbe>& probes, int
 
 std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
     PrepareGameData(c.data, CaseDataWords);
+    RestoreWritableWords(c);
     PluginProbes.clear();
     RunSite(FindGuardedSite(c.patch)->site, EntryOf(c));
     return PluginProbes;
@@ -158,36 +163,57 @@ std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
 
 // The check calls of one guarded pass: every frame into a check or a probe
 // ends with the same restore of EAX, ECX and EDX (pop edx; pop ecx; pop eax)
-// in the stub, counted by stepping through the pass once.
-bool AtFrameRestore(uint32_t eip) {
-    auto code = reinterpret_cast<const uint8_t*>(eip);
-    return code[0] == 0x5A && code[1] == 0x59 && code[2] == 0x58;
+// in the stub. For counting, an int3 stands in for each restore's pop edx,
+// and its handler counts it and does the pop.
+std::vector<uint32_t> FrameRestores(HMODULE plugin) {
+    std::vector<uint32_t> found;
+    const auto base = reinterpret_cast<uint32_t>(plugin);
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (!(section->Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
+        auto code = reinterpret_cast<const uint8_t*>(base + section->VirtualAddress);
+        for (uint32_t at = 0; at + 3 <= section->Misc.VirtualSize; ++at)
+            if (code[at] == 0x5A && code[at + 1] == 0x59 && code[at + 2] == 0x58)
+                found.push_back(base + section->VirtualAddress + at);
+    }
+    return found;
 }
 
-HostModel* stepped = nullptr;
+std::vector<uint32_t> restores;
 int frames = 0;
 
-LONG CALLBACK CountFrames(EXCEPTION_POINTERS* exception) {
-    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_SINGLE_STEP)
+LONG CALLBACK CountFrame(EXCEPTION_POINTERS* exception) {
+    const auto at = reinterpret_cast<uint32_t>(exception->ExceptionRecord->ExceptionAddress);
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_BREAKPOINT ||
+        !std::binary_search(restores.begin(), restores.end(), at))
         return EXCEPTION_CONTINUE_SEARCH;
-    const uint32_t eip = exception->ContextRecord->Eip;
-    if (eip == LeaveAddress()) {  // the pass is over
-        exception->ContextRecord->EFlags &= ~TrapFlag;
-        return EXCEPTION_CONTINUE_EXECUTION;
-    }
-    if (stepped->InPlugin(eip) && AtFrameRestore(eip)) ++frames;
-    exception->ContextRecord->EFlags |= TrapFlag;
+    CONTEXT& context = *exception->ContextRecord;
+    ++frames;
+    context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
+    context.Esp += 4;
+    context.Eip = at + 1;
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-int FramesOf(HostModel& host, const GuardCase& c) {
-    PrepareGameData(c.data, CaseDataWords);
-    stepped = &host;
-    frames = 0;
-    void* handler = AddVectoredExceptionHandler(1, CountFrames);
-    PrepareRun(FindGuardedSite(c.patch)->site, EntryOf(c), true);
-    RunPrepared();
+// Runs `work` with every frame restore counted.
+template <typename Work>
+void CountingFrames(Work work) {
+    const uint8_t int3 = 0xCC, popEdx = 0x5A;
+    for (uint32_t at : restores) WriteCode(at, &int3, 1);
+    void* handler = AddVectoredExceptionHandler(1, CountFrame);
+    work();
     RemoveVectoredExceptionHandler(handler);
+    for (uint32_t at : restores) WriteCode(at, &popEdx, 1);
+}
+
+int FramesOf(const GuardCase& c) {
+    PrepareGameData(c.data, CaseDataWords);
+    RestoreWritableWords(c);
+    frames = 0;
+    PrepareRun(FindGuardedSite(c.patch)->site, EntryOf(c));
+    RunPrepared();
     return frames;
 }
 
@@ -237,11 +263,13 @@ int main() {
         Measured figures;
     };
     std::vector<Row> rows, faults;
+    restores = FrameRestores(host.plugin);
     for (const GuardedSite& site : GuardedSites()) {
         Row richest{nullptr, -1, {}, {}};
         for (const GuardCase& c : GuardCases()) {
             if (c.patch != site.patch || c.corrupt || !timeable(c)) continue;
-            const int calls = FramesOf(host, c);
+            int calls = 0;
+            CountingFrames([&] { calls = FramesOf(c); });
             if (calls > richest.frames) richest = {&c, calls, ProbesOf(c), {}};
         }
         if (richest.c) rows.push_back(richest);

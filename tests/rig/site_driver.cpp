@@ -64,9 +64,9 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
     return ExceptionContinueExecution;
 }
 
-void PrepareRun(uint32_t address, const SiteEntry& entry, bool trapEachStep) {
+void PrepareRun(uint32_t address, const SiteEntry& entry) {
     RigIn = entry.cpu;
-    RigIn.eflags = 0x202 | (entry.cpu.eflags & StatusFlags) | (trapEachStep ? TrapFlag : 0);
+    RigIn.eflags = 0x202 | (entry.cpu.eflags & StatusFlags);
     constexpr int below = StackBelowBytes / 4;
     std::fill(RigInStack, RigInStack + below, StackFiller);
     std::memcpy(RigInStack + below, entry.stack, sizeof entry.stack);

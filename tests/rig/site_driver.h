@@ -66,10 +66,8 @@ SiteExit RunSite(uint32_t address, const SiteEntry& entry);
 
 // Runs that end without an exception, for timing: an exit that jumps to
 // LeaveAddress() ends the run there. PrepareRun sets the state of every run
-// that RunPrepared then makes; with `trapEachStep` the run starts with the
-// trap flag set, for a handler that follows it step by step.
-constexpr uint32_t TrapFlag = 0x100;
-void PrepareRun(uint32_t address, const SiteEntry& entry, bool trapEachStep = false);
+// that RunPrepared then makes.
+void PrepareRun(uint32_t address, const SiteEntry& entry);
 void RunPrepared();
 uint32_t LeaveAddress();
 
