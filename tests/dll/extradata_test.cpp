@@ -37,14 +37,6 @@ std::string FirstRegisterLine(const std::string& log) {
     return log.substr(at, log.find('\n', at) + 1 - at);
 }
 
-int Reports(const std::string& log) {
-    int count = 0;
-    for (size_t at = log.find("prevented crash"); at != std::string::npos;
-         at = log.find("prevented crash", at + 1))
-        ++count;
-    return count;
-}
-
 // The lookup hands both of its checks the searched type T, zero-extended, in
 // eax: the register line shows 0xae, not the game's EAX. The snapshot's esp
 // lies 36 bytes below the game's ESP, the stub having pushed nothing.
@@ -90,14 +82,14 @@ TEST(ExtraDataReports, Patch24WritesOnlyItsFirstReportAfterALoad) {
         const SiteExit exit = PlayCase(c).exit;
         ASSERT_TRUE(exit.Trapped()) << "run " << run << ": " << exit.Describe();
         EXPECT_EQ(Hex(exit.address), "0x004cee14") << "run " << run;
-        EXPECT_EQ(Reports(host.CrashLog()), 1) << "after run " << run;
+        EXPECT_EQ(host.Reports(), 1) << "after run " << run;
     }
     const std::string log = host.CrashLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_EQ(host.Beeps(), 3);
     ASSERT_TRUE(host.Load(AcceptedHost()));
     PlayCase(c);
-    EXPECT_EQ(Reports(host.CrashLog()), 2) << "the second load zeroes the count";
+    EXPECT_EQ(host.Reports(), 2) << "the second load zeroes the count";
     EXPECT_EQ(host.Beeps(), 6);
 }
 

@@ -308,14 +308,6 @@ TEST(GuardReport, BuildDateIsThatOfThePluginFileAtLoad) {
         << host.CrashLog();
 }
 
-int Reports(const std::string& log) {
-    int count = 0;
-    for (size_t at = log.find("prevented crash"); at != std::string::npos;
-         at = log.find("prevented crash", at + 1))
-        ++count;
-    return count;
-}
-
 // Three beeps and a line at a patch's first report, a line each up to the
 // fifteenth, then silence; a second load counts afresh.
 TEST(GuardReport, FifteenLinesPerPatchUntilTheNextLoad) {
@@ -324,12 +316,12 @@ TEST(GuardReport, FifteenLinesPerPatchUntilTheNextLoad) {
     const GuardCase& c = FindCase(2, "unreadable node");
     for (int run = 1; run <= 17; ++run) {
         ASSERT_TRUE(PlayCase(c).exit.Trapped()) << "run " << run;
-        EXPECT_EQ(Reports(host.CrashLog()), std::min(run, 15)) << "after run " << run;
+        EXPECT_EQ(host.Reports(), std::min(run, 15)) << "after run " << run;
     }
     EXPECT_EQ(host.Beeps(), 3);
     ASSERT_TRUE(host.Load(AcceptedHost()));
     PlayCase(c);
-    EXPECT_EQ(Reports(host.CrashLog()), 16) << "the second load zeroes the count";
+    EXPECT_EQ(host.Reports(), 16) << "the second load zeroes the count";
     EXPECT_EQ(host.Beeps(), 6);
 }
 

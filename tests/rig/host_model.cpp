@@ -141,6 +141,15 @@ std::string HostModel::Console() const { return ReadBytes(directory.Path() + "\\
 
 std::string HostModel::CrashLog() const { return ReadBytes(directory.Path() + "\\Nuvrel.log"); }
 
+int HostModel::Reports() const {
+    const std::string log = CrashLog();
+    int count = 0;
+    for (size_t at = log.find("prevented crash"); at != std::string::npos;
+         at = log.find("prevented crash", at + 1))
+        ++count;
+    return count;
+}
+
 int HostModel::Beeps() const { return beeps; }
 
 bool HostModel::InPlugin(uint32_t address) const {

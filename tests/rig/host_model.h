@@ -40,6 +40,7 @@ public:
 
     std::string Console() const;            // what the plugin printed during its calls
     std::string CrashLog() const;           // the working directory's Nuvrel.log, empty when absent
+    int Reports() const;                    // the prevented-crash lines in it
     int Beeps() const;                      // MessageBeep calls made by the plugin
     bool InPlugin(uint32_t address) const;  // inside the loaded plugin's image
     uint32_t PreferredBase() const;         // the image base the plugin's file names
