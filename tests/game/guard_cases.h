@@ -95,7 +95,7 @@ struct GuardCase {
     // A register the guard leaves unlike the unpatched game on sound data, on
     // purpose: the row states its value for the guarded game only.
     Register unlikeGame = NoRegister;
-    ExpectedCalls calls = {};              // what the game model's routines logged
+    ExpectedCalls calls = {};  // what the game model's routines logged
 };
 
 const GuardedSite* FindGuardedSite(int patch);

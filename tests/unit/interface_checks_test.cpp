@@ -68,8 +68,9 @@ TEST(InterfaceChecks, VerdictWhenEveryRegisterHoldsOneValue) {
     WordAt(bottom) = 0xA2FC50;
     WordAt(top) = 0xAA3F14;
 
-    const uint32_t values[] = {0,        4,        0xFFFFFFFF,   0xFFFFFFFC, writable, readOnly,
-                               noAccess, noAccess - 2, below,    above,      bottom,   top};
+    const uint32_t values[] = {0,        4,        0xFFFFFFFF, 0xFFFFFFFC,
+                               writable, readOnly, noAccess,   noAccess - 2,
+                               below,    above,    bottom,     top};
     // A check finds nothing (0) when: patches 30, 31, 35 to 38, 41, 45, 47,
     // 49 and 50, the bytes it probes from the value on (+0x48 at 30, +4 at 31,
     // +0x24 at 38) are readable; 32, the word at +0x10 can be read and leads,
