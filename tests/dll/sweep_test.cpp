@@ -1,7 +1,8 @@
 // The fault sweep: every pointer a patch's checks test, in a register or in
 // the game's data, replaced in turn by each kind of bad pointer, alone and in
-// pairs. Whatever the game holds, a guard never faults itself, leaves by one
-// of its patch's exits and writes at most 15 reports a patch.
+// pairs, and hostile values in the registers a stub uses as plain values.
+// Whatever the game holds, a guard never faults itself, leaves by one of its
+// patch's exits and writes at most 15 reports a patch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,25 @@ SiteExit Unpatched(const GuardCase& c) {
     return exit;
 }
 
+// Whether the case's data links objects (taken 64 bytes a piece) in a cycle.
+bool HasCycle(const GuardCase& c) {
+    auto object = [](uint32_t address) { return address & ~0x3Fu; };
+    for (const Word& start : c.data) {
+        if (!start.address) break;
+        uint32_t at = object(start.value);
+        for (int step = 0; step < CaseDataWords; ++step) {
+            const Word* link = nullptr;
+            for (const Word& word : c.data)
+                if (word.address && object(word.address) == at && object(word.value) != 0)
+                    link = &word;
+            if (!link) break;
+            at = object(link->value);
+            if (at == object(start.address)) return true;
+        }
+    }
+    return false;
+}
+
 int Lines(const std::string& log) {
     return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
 }
@@ -167,30 +187,63 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                                     With(With(c, places[place], bad), places[other], second));
                 }
             }
+            // Hostile values in the registers the stub uses as plain values
+            // (counts, limits, stored values), where the case's data makes
+            // no cycle that such a value could keep the game walking forever.
+            for (Register r : HasCycle(c)
+                                  ? std::vector<Register>{}
+                                  : std::vector<Register>(std::begin(swept), std::end(swept))) {
+                if (std::any_of(places.begin(), places.end(),
+                                [&](const Place& p) { return p.reg == r; }))
+                    continue;
+                CpuState cpu = c.cpu;
+                const uint32_t value = RegisterIn(cpu, r);
+                if ((value >= WritablePage && value < UnmappedPage + 0x1000) ||
+                    (value >= GameCodeBegin && value < GameCodeEnd))
+                    continue;
+                for (uint32_t hostile : {0xFFFFFFFFu, 0x80000000u}) {
+                    GuardCase variant = c;
+                    RegisterIn(variant.cpu, r) = hostile;
+                    variants.push_back(variant);
+                }
+            }
             for (const GuardCase& variant : variants) {
                 ++runs;
+                PluginProbes.clear();
                 const SiteExit exit = PlayCase(variant).exit;
+                const std::vector<MemoryProbe> probes = PluginProbes;
                 const std::string where = "patch " + std::to_string(c.patch) + " (" + c.name + ")";
-                if (!exit.Trapped() && host.InPlugin(exit.address)) {
-                    // A game instruction the stub carries out faults as it
-                    // does in the game, on memory no check of the patch tests.
-                    const SiteExit game = Unpatched(variant);
-                    if (!game.Trapped() && game.dataAddress == exit.dataAddress &&
-                        !prevented.count(game.address)) {
-                        ++gamesOwn;
-                        continue;
+                if (exit.Trapped()) {
+                    if (!exits.count(exit.address)) {
+                        ++wrongExits;
+                        ADD_FAILURE() << where << ", varied: " << exit.Describe()
+                                      << ", not an exit of the patch";
                     }
+                    continue;
+                }
+                // A game instruction faults on memory no check of the patch
+                // tests: carried out by the stub, as it faults in the game and
+                // elsewhere than where the patch exists to prevent a crash, or
+                // beyond all the bytes the checks probed; or by the game after
+                // the stub, beyond those bytes.
+                const SiteExit game = Unpatched(variant);
+                const bool asInTheGame = !game.Trapped() && game.dataAddress == exit.dataAddress;
+                const bool beyondProbes =
+                    !probes.empty() && std::none_of(probes.begin(), probes.end(), [&](auto& p) {
+                        return exit.dataAddress - p.address < p.bytes;
+                    });
+                const bool inPlugin = host.InPlugin(exit.address);
+                if ((asInTheGame && (!prevented.count(game.address) || beyondProbes)) ||
+                    (!inPlugin && beyondProbes)) {
+                    ++gamesOwn;
+                } else if (inPlugin) {
                     ++pluginFaults;
                     ADD_FAILURE() << where << ", varied: " << exit.Describe()
                                   << " inside Nuvrel.dll";
-                } else if (!exit.Trapped()) {
+                } else {
                     ++gameFaults;
                     ADD_FAILURE() << where << ", varied: the guarded game faulted, "
                                   << exit.Describe();
-                } else if (!exits.count(exit.address)) {
-                    ++wrongExits;
-                    ADD_FAILURE() << where << ", varied: " << exit.Describe()
-                                  << ", not an exit of the patch";
                 }
             }
         }
@@ -199,8 +252,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
     }
     std::printf(
         "fault sweep: %d runs, %d faults in the plugin, %d faults in the guarded game, "
-        "%d wrong exits; %d runs fault as the unpatched game does, in game code a stub "
-        "carries out on memory no check tests\n",
+        "%d wrong exits; %d runs fault in game code on memory no check tests\n",
         runs, pluginFaults, gameFaults, wrongExits, gamesOwn);
     EXPECT_GT(runs, 0);
 }
