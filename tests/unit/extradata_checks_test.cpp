@@ -6,6 +6,7 @@
 
 #include "patch/guard.h"
 #include "tests/rig/scratch_directory.h"
+#include "tests/unit/check_pages.h"
 
 extern "C" {
 #define CHECK(name) uint32_t __attribute__((stdcall)) name(RegisterSnapshot)
@@ -44,10 +45,6 @@ CHECK(Patch29Check);
 namespace {
 
 using Check = uint32_t(__attribute__((stdcall)) *)(RegisterSnapshot);
-
-uint32_t Page(DWORD protection) {
-    return reinterpret_cast<uint32_t>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, protection));
-}
 
 void Fill(uint32_t page, uint32_t word) {
     for (uint32_t at = page; at < page + 0x1000; at += 4) *reinterpret_cast<uint32_t*>(at) = word;

@@ -6,6 +6,7 @@
 
 #include "patch/guard.h"
 #include "tests/rig/scratch_directory.h"
+#include "tests/unit/check_pages.h"
 
 extern "C" {
 #define CHECK(name) uint32_t __attribute__((stdcall)) name(RegisterSnapshot)
@@ -20,10 +21,6 @@ CHECK(Patch5Check);
 }
 
 namespace {
-
-uint32_t Page(DWORD protection) {
-    return reinterpret_cast<uint32_t>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, protection));
-}
 
 // Every register holds the same value, one of those below. A read-only page
 // whose words all point back into it gives patch 3's next-block test a link

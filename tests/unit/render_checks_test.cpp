@@ -6,6 +6,7 @@
 
 #include "patch/guard.h"
 #include "tests/rig/scratch_directory.h"
+#include "tests/unit/check_pages.h"
 
 extern "C" {
 #define CHECK(name) uint32_t __attribute__((stdcall)) name(RegisterSnapshot)
@@ -34,12 +35,6 @@ CHECK(Patch69Check);
 }
 
 namespace {
-
-uint32_t Page(DWORD protection) {
-    return reinterpret_cast<uint32_t>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, protection));
-}
-
-uint32_t& WordAt(uint32_t address) { return *reinterpret_cast<uint32_t*>(address); }
 
 // Every register holds the same value, one of those below, but the index
 // registers of the scaled addresses (EAX at patches 51 and 57, EBX at patch
