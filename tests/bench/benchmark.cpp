@@ -88,13 +88,6 @@ void RestoreWritableWords(const GuardCase& c) {
     }
 }
 
-SiteEntry EntryOf(const GuardCase& c) {
-    SiteEntry entry{c.cpu, {}, c.x87};
-    for (const StackWord& word : c.stack)
-        if (word.offset != NoSlot) entry.stack[word.offset / 4] = word.value;
-    return entry;
-}
-
 constexpr uint32_t EmptyPass = 0xBF8000;  // holds nothing but the way back
 
 double HarnessPass(int passes) {
@@ -133,17 +126,11 @@ struct Measured {
 Measured Measure(const GuardCase& c, const std::vector<MemoryProbe>& probes, int passes,
                  bool unpatchedToo) {
     const uint32_t site = FindGuardedSite(c.patch)->site;
-    uint8_t jump[5];
-    std::memcpy(jump, reinterpret_cast<const void*>(site), 5);
     std::vector<double> unpatched, guarded, alone, own;
     for (int repetition = 0; repetition < Repetitions; ++repetition) {
         const double harness = HarnessPass(passes);
         double u = 0;
-        if (unpatchedToo) {
-            WriteCode(site, &PristineGameImage()[site - GameCodeBegin], 5);
-            u = Passing(c, passes) - harness;
-            WriteCode(site, jump, 5);
-        }
+        if (unpatchedToo) u = WithSiteUnpatched(site, [&] { return Passing(c, passes); }) - harness;
         const double g = Passing(c, passes) - harness, p = Probing(probes, passes);
         unpatched.push_back(u);
         guarded.push_back(g);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,13 +124,7 @@ GuardCase With(const GuardCase& c, const Place& place, const BadPointer& bad) {
 // The unpatched game on the same data, for a fault the guard made: the
 // site's own bytes back for the one run.
 SiteExit Unpatched(const GuardCase& c) {
-    const uint32_t site = FindGuardedSite(c.patch)->site;
-    uint8_t jump[5];
-    std::memcpy(jump, reinterpret_cast<const void*>(site), 5);
-    RestoreGameBytes(site, 5);
-    const SiteExit exit = PlayCase(c).exit;
-    std::memcpy(reinterpret_cast<void*>(site), jump, 5);
-    return exit;
+    return WithSiteUnpatched(FindGuardedSite(c.patch)->site, [&] { return PlayCase(c).exit; });
 }
 
 // Whether the case's data links objects (taken 64 bytes a piece) in a cycle.

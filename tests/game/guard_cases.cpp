@@ -54,13 +54,17 @@ const GuardCase& FindCase(int patch, const char* name) {
     std::abort();
 }
 
-CaseRun PlayCase(const GuardCase& c) {
-    PrepareGameData(c.data, CaseDataWords);
+SiteEntry EntryOf(const GuardCase& c) {
     SiteEntry entry{c.cpu, {}, c.x87};
     for (const StackWord& word : c.stack)
         if (word.offset != NoSlot) entry.stack[word.offset / 4] = word.value;
+    return entry;
+}
+
+CaseRun PlayCase(const GuardCase& c) {
+    PrepareGameData(c.data, CaseDataWords);
     ClearModelCalls();
-    CaseRun run{RunSite(FindGuardedSite(c.patch)->site, entry), {}, {}, {}};
+    CaseRun run{RunSite(FindGuardedSite(c.patch)->site, EntryOf(c)), {}, {}, {}};
     const std::span<const ModelCall> calls = ModelCalls();
     run.calls.assign(calls.begin(), calls.end());
     for (int i = 0; i < 8; ++i)

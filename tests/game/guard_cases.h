@@ -111,6 +111,9 @@ struct CaseRun {
     std::vector<ModelCall> calls;
 };
 
+// The registers, flags, stack words and x87 stack a case enters its site with.
+SiteEntry EntryOf(const GuardCase& c);
+
 // Lays out the case's game data and runs the game from the case's site, then
 // puts the game section's words of the case back as they were.
 CaseRun PlayCase(const GuardCase& c);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -79,3 +80,15 @@ std::span<const uint8_t> PristineGameImage();
 void RestoreGameImage();
 // Puts the pristine game bytes back at [address, address + bytes).
 void RestoreGameBytes(uint32_t address, uint32_t bytes);
+
+// What `run` answers with the game's own five bytes at `site` in place of
+// the jump written there, which comes back afterwards.
+template <typename Run>
+auto WithSiteUnpatched(uint32_t site, Run run) {
+    uint8_t jump[5];
+    std::memcpy(jump, reinterpret_cast<const void*>(site), sizeof jump);
+    RestoreGameBytes(site, sizeof jump);
+    const auto answer = run();
+    std::memcpy(reinterpret_cast<void*>(site), jump, sizeof jump);
+    return answer;
+}
