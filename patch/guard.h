@@ -32,13 +32,13 @@ bool SafeRead32(uint32_t address, uint32_t* value);
 bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId);
 bool HostVtableRange(uint32_t value);
 
-// True when the four bytes at `address` are not all readable, or not all
+// True when the `bytes` bytes at `address` are not all readable, or not all
 // writable. Inline: they run on every pass of a guard.
-inline bool Unreadable(uint32_t address) {
-    return IsBadReadPtr(reinterpret_cast<void*>(address), 4);
+inline bool Unreadable(uint32_t address, uint32_t bytes = 4) {
+    return IsBadReadPtr(reinterpret_cast<void*>(address), bytes);
 }
-inline bool Unwritable(uint32_t address) {
-    return IsBadWritePtr(reinterpret_cast<void*>(address), 4);
+inline bool Unwritable(uint32_t address, uint32_t bytes = 4) {
+    return IsBadWritePtr(reinterpret_cast<void*>(address), bytes);
 }
 
 // Cuts a link in game memory: writes 0 when the four bytes take it and leaves
