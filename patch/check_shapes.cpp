@@ -3,15 +3,15 @@
 #include "patch/crash_log.h"
 
 uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message) {
-    if (!Unreadable(address)) return 0;
+                       uint32_t address, const char* message, uint32_t bytes) {
+    if (!Unreadable(address, bytes)) return 0;
     CrashReport(counter, record, s, message, address);
     return 1;
 }
 
 uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message) {
-    if (!Unwritable(address)) return 0;
+                       uint32_t address, const char* message, uint32_t bytes) {
+    if (!Unwritable(address, bytes)) return 0;
     CrashReport(counter, record, s, message, address);
     return 1;
 }

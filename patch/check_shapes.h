@@ -10,13 +10,13 @@ constexpr char NullReference[] = "NULL-pointer reference!";
 constexpr char InvalidThis[] = "Invalid _this_ pointer: 0x%08x (vtbl: 0x%08x)!";
 constexpr char InvalidObject[] = "Invalid object pointer: 0x%08x (vtbl: 0x%08x)!";
 
-// The four bytes at `address` must be readable; `message` names the address.
+// The `bytes` bytes at `address` must be readable; `message` names the address.
 uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message = LinkIsFaulty);
+                       uint32_t address, const char* message = LinkIsFaulty, uint32_t bytes = 4);
 
-// The four bytes at `address` must take a store.
+// The `bytes` bytes at `address` must take a store.
 uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message = LinkIsFaulty);
+                       uint32_t address, const char* message = LinkIsFaulty, uint32_t bytes = 4);
 
 // The object's first word must point at one of the game's vtables;
 // `message` names the object and that word.
