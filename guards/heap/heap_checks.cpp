@@ -25,10 +25,12 @@ uint32_t __attribute__((stdcall)) Patch2Check(RegisterSnapshot s) {
     return CheckReadable(Patch2Counter, Patch2Record, s, s.ecx + 0x04);
 }
 
-// The block about to be removed must be readable.
+// The block about to be removed must be readable: both its links, which the
+// stub reads next. The message names the next link, as the game's own test did.
 uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot s) {
-    return CheckReadable(Patch3Counter, Patch3Record, s, s.ecx + 0x04,
-                         "(#1) Link to 0x%08x is faulty!");
+    if (!Unreadable(s.ecx, 8)) return 0;
+    CrashReport(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!", s.ecx + 0x04);
+    return 1;
 }
 
 // The next block must take its new previous link; if not, the removed block

@@ -13,6 +13,10 @@ constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t ReadOnly2 = ReadOnlyPage + 0x200;
 constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 constexpr uint32_t Unmapped = UnmappedPage + 0x100;
+// Nodes and blocks at a page edge: the last word of the writable pages, and a
+// block whose previous link lies just before the read-only page.
+constexpr uint32_t LastWord = WritablePage + WritableBytes - 4;
+constexpr uint32_t StraddlingBlock = ReadOnlyPage - 4;
 
 // Status flags.
 constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80;
@@ -77,6 +81,17 @@ const GuardCase cases[] = {
      .exit = 0x4016B4, .registers = {{Esi, ReadOnly}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
      .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, 0}, {Node + 0x0C, 0}},
      .reports = {"Link to 0x3001010c is faulty!"}},
+    // Page edges: the probes test the very bytes the stub then stores to.
+    {.patch = 0, .name = "previous node at the end of memory", .cpu = unlink,
+     .data = {{Node + 0x08, LastWord - 0x08}}, .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, LastWord - 0x08}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, 0}},
+     .reports = {"Link to 0x30004000 is faulty!"}},
+    {.patch = 0, .name = "next node at the end of memory, cut silently", .cpu = unlink,
+     .data = {{Node + 0x08, Previous}, {Node + 0x0C, LastWord - 0x04}, {Previous + 0x0C, Node}},
+     .corrupt = true, .gameFault = 0x4016B0,
+     .exit = 0x4016B4, .registers = {{Esi, Previous}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x0C, 0}, {Previous + 0x0C, Other}}},
     // The links of a read-only node cannot be cut, and stay.
     {.patch = 0, .name = "read-only node, unmapped previous node", .cpu = With(unlink, Eax, ReadOnly),
      .data = {{ReadOnly + 0x08, Unmapped}}, .corrupt = true, .gameFault = 0x4016A2,
@@ -97,10 +112,17 @@ const GuardCase cases[] = {
     {.patch = 1, .name = "count already at the limit takes one step", .cpu = With(With(walk, Edx, 3), Ebp, 3),
      .data = {{Node + 0x04, Previous}, {Previous + 0x04, Next}},
      .exit = 0x4021F1, .registers = {{Ecx, Previous}, {Edi, 0x11}, {Edx, 4}}},
+    // The limit is unsigned: above 0x7FFFFFFF it does not stop the walk.
+    {.patch = 1, .name = "limit above the signed range", .cpu = With(walk, Ebp, 0x80000000),
+     .data = {{Node + 0x04, Previous}, {Previous + 0x04, Next}},
+     .exit = 0x4021F1, .registers = {{Ecx, 0}, {Edi, 0x13}, {Edx, 2}}},
     {.patch = 1, .name = "walk reaches an unreadable node", .cpu = walk,
      .data = {{Node + 0x04, Previous}, {Previous + 0x04, NoAccess}}, .corrupt = true, .gameFault = 0x4021E0,
      .exit = 0x4021F1, .registers = {{Ecx, 0}, {Edi, 0x12}, {Edx, 2}},
      .reports = {"Link to 0x30020104 is faulty!"}},
+    {.patch = 1, .name = "node in the last word", .cpu = With(walk, Ecx, LastWord),
+     .corrupt = true, .gameFault = 0x4021E0,
+     .exit = 0x4021F1, .registers = {{Ecx, 0}}, .reports = {"Link to 0x30004000 is faulty!"}},
     {.patch = 1, .name = "unreadable node at the site", .cpu = With(walk, Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x4021E0,
      .exit = 0x4021F1, .registers = {{Ecx, 0}}, .reports = {"Link to 0x30020104 is faulty!"}},
@@ -118,6 +140,10 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x402205,
      .exit = 0x40224E, .registers = {{Ecx, 0}, {Edx, NoAccess}},
      .reports = {"Link to 0x30020104 is faulty!"}},
+    {.patch = 2, .name = "node in the last word", .cpu = With(step, Ecx, LastWord),
+     .corrupt = true, .gameFault = 0x402205,
+     .exit = 0x40224E, .registers = {{Ecx, 0}, {Edx, LastWord}},
+     .reports = {"Link to 0x30004000 is faulty!"}},
     {.patch = 2, .name = "null node", .cpu = With(step, Ecx, 0), .corrupt = true, .gameFault = 0x402205,
      .exit = 0x40224E, .registers = {{Edx, 0}}, .reports = {"Link to 0x00000004 is faulty!"}},
 
@@ -131,6 +157,12 @@ const GuardCase cases[] = {
      .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025B5,
      .exit = 0x4025F1, .registers = {{Ecx, 0}}, .after = {{Heap + 0x44, 0}},
      .reports = {"(#1) Link to 0x30020104 is faulty!"}},
+    // The block's next link is readable and its previous link is not: the
+    // check proves both, and names the next link as the game's test did.
+    {.patch = 3, .name = "block straddling a page edge", .cpu = With(remove, Ecx, StraddlingBlock),
+     .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025BB,
+     .exit = 0x4025F1, .registers = {{Ecx, 0}}, .after = {{Heap + 0x44, 0}},
+     .reports = {"(#1) Link to 0x30010000 is faulty!"}},
     {.patch = 3, .name = "null block", .cpu = With(remove, Ecx, 0),
      .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025B5,
      .exit = 0x4025F1, .after = {{Heap + 0x44, 0}}, .reports = {"(#1) Link to 0x00000004 is faulty!"}},
@@ -139,6 +171,10 @@ const GuardCase cases[] = {
      .data = {{ReadOnly + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025B5,
      .exit = 0x4025F1, .registers = {{Ecx, 0}}, .after = {{ReadOnly + 0x44, Node}},
      .reports = {"(#1) Link to 0x30020104 is faulty!"}},
+    {.patch = 3, .name = "next block in the last word", .cpu = remove,
+     .data = {{Node + 0x04, LastWord}, {LastWord, 0x99}, {Heap + 0x44, Node}},
+     .exit = 0x4025D4, .registers = {{Eax, Node}, {Ecx, 0}, {Edx, LastWord}},
+     .after = {{Heap + 0x44, LastWord}, {LastWord, 0}}},
     {.patch = 3, .name = "read-only next block", .cpu = remove,
      .data = {{Node, Previous}, {Node + 0x04, ReadOnly}, {Previous + 0x04, Node}, {Heap + 0x44, Node}},
      .corrupt = true, .gameFault = 0x4025D2,
@@ -154,6 +190,9 @@ const GuardCase cases[] = {
     {.patch = 4, .name = "in front of a block", .cpu = prepend,
      .data = {{Heap + 0x44, Next}, {Next, 0x99}},
      .exit = 0x40261D, .registers = {{Edx, Next}}, .after = {{Node + 0x04, Next}, {Next, Node}}},
+    {.patch = 4, .name = "first block in the last word", .cpu = prepend,
+     .data = {{Heap + 0x44, LastWord}, {LastWord, 0x99}},
+     .exit = 0x40261D, .registers = {{Edx, LastWord}}, .after = {{Node + 0x04, LastWord}, {LastWord, Node}}},
     {.patch = 4, .name = "empty list", .cpu = prepend,
      .data = {{Heap + 0x44, 0}, {Node + 0x04, 0x99}},
      .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{Node + 0x04, 0}}},
@@ -174,6 +213,9 @@ const GuardCase cases[] = {
      .after = {{Node, 0xFFFFFF00}}},
     {.patch = 5, .name = "forwards", .cpu = With(distance, Ecx, Node - 0x40), .data = {{Node - 0x40, 0x66}},
      .exit = 0x4028C6, .registers = {{Esi, 0x40}, {Edx, 0x66}}, .flags = 0, .after = {{Node, 0x40}}},
+    {.patch = 5, .name = "both in the last word", .cpu = With(With(distance, Eax, LastWord), Ecx, LastWord),
+     .data = {{LastWord, 0x55}},
+     .exit = 0x4028C6, .registers = {{Esi, 0}, {Edx, 0}}, .flags = ZF | PF, .after = {{LastWord, 0}}},
     {.patch = 5, .name = "read-only destination, unreadable source", .cpu = With(With(distance, Eax, ReadOnly), Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x4028C2, .exit = 0x4028CC,
      .reports = {"Invalid parameters (param1: 0x30010100, param2: 0x30020100)!"}},
