@@ -1,58 +1,54 @@
-// Checks of the list and heap guards: each probes the node or pointer the
-// game is about to use, reports a bad one and cuts the broken link.
+// Checks of the list and heap guards. Each is called by its stub when the
+// stub's test of the node or pointer the game is about to use failed: it
+// reports the bad one and cuts the broken link.
 #include "guards/heap/heap_patches.h"
 #include "patch/check_shapes.h"
-#include "patch/crash_log.h"
 #include "patch/guard.h"
 
 extern "C" {
 
-// The previous node's next link must take the store; if not, the node
-// forgets its previous node.
+// The previous node's next link does not take the store: the node forgets
+// its previous node.
 uint32_t __attribute__((stdcall)) Patch0Check(RegisterSnapshot s) {
-    const uint32_t nextLink = s.esi + 0x0C;
-    if (!Unwritable(nextLink)) return 0;
-    CrashReport(Patch0Counter, Patch0Record, s, LinkIsFaulty, nextLink);
+    ReportFault(Patch0Counter, Patch0Record, s, LinkIsFaulty, s.esi + 0x0C);
     ClearLink(s.eax + 0x08);
     return 1;
 }
 
+// The next link of the node in ECX cannot be read.
 uint32_t __attribute__((stdcall)) Patch1Check(RegisterSnapshot s) {
-    return CheckReadable(Patch1Counter, Patch1Record, s, s.ecx + 0x04);
+    return ReportFault(Patch1Counter, Patch1Record, s, LinkIsFaulty, s.ecx + 0x04);
 }
 
 uint32_t __attribute__((stdcall)) Patch2Check(RegisterSnapshot s) {
-    return CheckReadable(Patch2Counter, Patch2Record, s, s.ecx + 0x04);
+    return ReportFault(Patch2Counter, Patch2Record, s, LinkIsFaulty, s.ecx + 0x04);
 }
 
-// The block about to be removed must be readable: both its links, which the
-// stub reads next. The message names the next link, as the game's own test did.
+// The links of the block about to be removed cannot be read; the message
+// names the next link, as the game's own test did.
 uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot s) {
-    if (!Unreadable(s.ecx, 8)) return 0;
-    CrashReport(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!", s.ecx + 0x04);
-    return 1;
+    return ReportFault(Patch3Counter, Patch3Record, s, "(#1) Link to 0x%08x is faulty!",
+                       s.ecx + 0x04);
 }
 
-// The next block must take its new previous link; if not, the removed block
+// The next block does not take its new previous link: the removed block
 // forgets it.
 uint32_t __attribute__((stdcall)) Patch3CheckNext(RegisterSnapshot s) {
     uint32_t next;
-    if (!SafeRead32(s.ecx + 0x04, &next) || next == 0 || !Unwritable(next)) return 0;
-    CrashReport(Patch3Counter, Patch3Record, s, "(#2) Link to 0x%08x is faulty!", next);
+    SafeRead32(s.ecx + 0x04, &next);
+    ReportFault(Patch3Counter, Patch3Record, s, "(#2) Link to 0x%08x is faulty!", next);
     ClearLink(s.ecx + 0x04);
     return 1;
 }
 
+// The list's first block, in EDX, does not take the new previous link.
 uint32_t __attribute__((stdcall)) Patch4Check(RegisterSnapshot s) {
-    if (s.edx == 0 || !Unwritable(s.edx)) return 0;
-    CrashReport(Patch4Counter, Patch4Record, s, LinkIsFaulty, s.edx);
-    return 1;
+    return ReportFault(Patch4Counter, Patch4Record, s, LinkIsFaulty, s.edx);
 }
 
+// EAX does not take the distance, or ECX cannot be read.
 uint32_t __attribute__((stdcall)) Patch5Check(RegisterSnapshot s) {
-    if (!Unwritable(s.eax) && !Unreadable(s.ecx)) return 0;
-    CrashReport(Patch5Counter, Patch5Record, s,
-                "Invalid parameters (param1: 0x%08x, param2: 0x%08x)!", s.eax, s.ecx);
-    return 1;
+    return ReportFault(Patch5Counter, Patch5Record, s,
+                       "Invalid parameters (param1: 0x%08x, param2: 0x%08x)!", s.eax, s.ecx);
 }
 }

@@ -1,5 +1,6 @@
 // Guard stubs of the game's list and heap code, patches 0 to 5. Each carries
-// out the game instructions it replaced, with its checks in between.
+// out the game instructions it replaced, with its tests in between; a check
+// is called only to report a test that failed.
 #include "patch/guard_frame.inc"
 
 // patch 0, sub_401690: unlinks the node in EAX from a doubly linked list
@@ -10,7 +11,7 @@ guard_stub 0
     mov   edi, edx
     test  esi, esi
     jz    .Lnext0
-    call_check Patch0Check, .Lnext0      // faulty: the store into it is left out
+    test_writable esi + 0x0C, 4, .Lfaulty0
     mov   [esi + 0x0C], edx
 .Lnext0:
     mov   edx, [eax + 0x0C]
@@ -23,6 +24,9 @@ guard_stub 0
     pop   ebp
 .Lexit0:
     exit_resume 0
+.Lfaulty0:                               // the store into it is left out
+    report_fault Patch0Check
+    jmp   .Lnext0
 .Lcut_next0:                             // silently forget the unwritable next node
     xor   edx, edx
     probe_write eax, 0x0C, .Lexit0
@@ -33,7 +37,7 @@ guard_stub 0
 // next), counting steps in EDI and EDX up to the limit in EBP.
 guard_stub 1
 .Lstep1:
-    call_check Patch1Check, .Lfaulty1
+    test_readable ecx + 0x04, 4, .Lfaulty1
     mov   ecx, [ecx + 0x04]
     add   edi, 1
     test  ecx, ecx
@@ -44,24 +48,26 @@ guard_stub 1
 .Lexit1:
     exit_resume 1
 .Lfaulty1:                               // the list ends before the bad node
+    report_fault Patch1Check
     xor   ecx, ecx
     exit_resume 1
 
 // patch 2, sub_402190: one step along the same kind of list.
 guard_stub 2
     mov   edx, ecx
-    call_check Patch2Check, .Lfaulty2
+    test_readable ecx + 0x04, 4, .Lfaulty2
     mov   ecx, [ecx + 0x04]
     sub   ebx, 1
     exit_resume 2
 .Lfaulty2:
+    report_fault Patch2Check
     xor   ecx, ecx
     exit_skip 2
 
 // patch 3, MemoryHeap::MemoryProblem: removes the block in ECX from the heap's
 // doubly linked list (+0x00 previous, +0x04 next) whose first block is ESI+0x44.
 guard_stub 3
-    call_check Patch3CheckBlock, .Lfaulty_block3
+    test_readable ecx, 8, .Lfaulty_block3  // both links
     mov   edx, [ecx + 0x04]
     mov   [esi + 0x44], edx
     mov   edx, [ecx]
@@ -70,8 +76,14 @@ guard_stub 3
     jz    .Lnext3
     mov   edi, [ecx + 0x04]
     mov   [edx + 0x04], edi
-.Lnext3:
-    call_check Patch3CheckNext, .Lfaulty_next3
+.Lnext3:                                 // a next block must take its new previous link
+    push  edx
+    mov   edx, [ecx + 0x04]
+    test  edx, edx
+    jz    .Lsound_next3
+    test_writable edx, 4, .Lfaulty_next3
+.Lsound_next3:
+    pop   edx
     mov   edx, [ecx + 0x04]
     test  edx, edx
     jz    .Lexit3
@@ -79,10 +91,13 @@ guard_stub 3
     mov   [edx], ecx
 .Lexit3:
     exit_resume 3
-.Lfaulty_next3:                          // the check cut the block's next link
+.Lfaulty_next3:                          // the check cuts the block's next link
+    pop   edx
+    report_fault Patch3CheckNext
     xor   edx, edx
     exit_resume 3
 .Lfaulty_block3:                         // the list is cut off at the heap
+    report_fault Patch3CheckBlock
     xor   ecx, ecx
     probe_write esi, 0x44, .Lskip3
     mov   dword ptr [esi + 0x44], 0
@@ -93,7 +108,10 @@ guard_stub 3
 // list whose link is ECX+0x44.
 guard_stub 4
     mov   edx, [ecx + 0x44]
-    call_check Patch4Check, .Lfaulty4
+    test  edx, edx
+    jz    .Lsound4
+    test_writable edx, 4, .Lfaulty4
+.Lsound4:
     mov   [eax + 0x04], edx
     mov   edx, [ecx + 0x44]
     test  edx, edx
@@ -102,6 +120,7 @@ guard_stub 4
 .Lexit4:
     exit_resume 4
 .Lfaulty4:                               // the list is cut off before the bad block
+    report_fault Patch4Check
     xor   edx, edx
     probe_write ecx, 0x44, .Lalone4
     mov   dword ptr [ecx + 0x44], 0
@@ -112,9 +131,11 @@ guard_stub 4
 // patch 5, sub_4028B0: the distance between the pointers in EAX and ECX, which
 // the game then writes through and reads through.
 guard_stub 5
-    call_check Patch5Check, .Lfaulty5
+    test_writable eax, 4, .Lfaulty5
+    test_readable ecx, 4, .Lfaulty5
     mov   esi, eax
     sub   esi, ecx
     exit_resume 5
 .Lfaulty5:
+    report_fault Patch5Check
     exit_skip 5

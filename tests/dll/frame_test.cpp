@@ -17,7 +17,7 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-constexpr uint32_t CF = 0x01, ZF = 0x40;
+constexpr uint32_t CF = 0x01, PF = 0x04, ZF = 0x40, SF = 0x80, OF = 0x800;
 
 class FrameStubs {
 public:
@@ -27,7 +27,7 @@ public:
     ~FrameStubs() { FreeLibrary(module); }
 
     SiteExit Run(const char* stub, const CpuState& cpu, uint32_t verdict = 0) {
-        *state = {verdict, 0, {}, 0, 0};
+        *state = {verdict, 0, {}, 0, 0, 0};
         ClearModelCalls();
         const std::string name = std::string("Patch") + stub + "Stub";
         SiteEntry entry{cpu, {}, {}};
@@ -170,6 +170,71 @@ TEST(GuardFrame, ProbeWriteBranchesOnAllFourBytes) {
         ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
         EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << c.name;
         ExpectRegistersOf(exit, cpu, c.name);
+    }
+}
+
+// A test in line leaves the flags of a check that answered 0 and builds no
+// snapshot; one that fails hands the check the snapshot of the registers at
+// the test, and leaves the flags of a check that answered 1.
+TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
+    FrameStubs stubs;
+    constexpr uint32_t Object = WritablePage, Foreign = WritablePage + 0x10,
+                       FirstVtable = WritablePage + 0x20, LastVtable = WritablePage + 0x30,
+                       BelowVtables = WritablePage + 0x40, AboveVtables = WritablePage + 0x50,
+                       Edge = WritablePage + WritableBytes - 10;
+    const Word data[] = {{Object, 0xA40000},       {Foreign, 0x12345},
+                         {FirstVtable, 0xA2FC50},  {LastVtable, 0xAA3F14},
+                         {BelowVtables, 0xA2FC4F}, {AboveVtables, 0xAA3F15}};
+    const struct {
+        const char* stub;
+        const char* name;
+        uint32_t eax;
+        bool faulty;
+        uint32_t word;  // handed to the check
+    } cases[] = {
+        {"FrameReadTest", "readable", Object, false, 0},
+        {"FrameReadTest", "read-only", ReadOnlyPage, false, 0},
+        {"FrameReadTest", "last of the eight bytes unmapped", Edge, true, 0},
+        {"FrameReadTest", "no access", NoAccessPage, true, 0},
+        {"FrameReadTest", "null", 0xFFFFFFFC, true, 0},
+        {"FrameWriteTest", "writable", Object, false, 0},
+        {"FrameWriteTest", "read-only", ReadOnlyPage, true, 0},
+        {"FrameWriteTest", "last of the eight bytes unmapped", Edge, true, 0},
+        {"FrameNullTest", "nonzero", 1, false, 0},
+        {"FrameNullTest", "zero", 0, true, 0},
+        {"FrameVtableTest", "game object", Object, false, 0},
+        {"FrameVtableTest", "first vtable", FirstVtable, false, 0},
+        {"FrameVtableTest", "last vtable", LastVtable, false, 0},
+        {"FrameVtableTest", "below the vtables", BelowVtables, true, 0xA2FC4F},
+        {"FrameVtableTest", "above the vtables", AboveVtables, true, 0xAA3F15},
+        {"FrameVtableTest", "foreign word", Foreign, true, 0x12345},
+        {"FrameVtableTest", "unreadable", NoAccessPage, true, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        PrepareGameData(data, sizeof data / sizeof data[0]);
+        const std::string where = std::string(c.stub) + ", " + c.name;
+        CpuState cpu = game;
+        cpu.eax = c.eax;
+        cpu.eflags = CF | SF | OF;  // the test must set the flags afresh
+        const SiteExit exit = stubs.Run(c.stub, cpu, 1);
+        ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), c.faulty ? "0x00be01a0" : "0x00be0190") << where;
+        ExpectRegistersOf(exit, cpu, where);
+        EXPECT_EQ(exit.EspMoved(), -4) << where << ": the stub's push";
+        EXPECT_EQ(Hex(exit.StackAt(-4)), Hex(game.esi)) << where << ": pushed esi";
+        EXPECT_EQ(Hex(exit.cpu.eflags & (CF | PF | ZF | SF | OF)), Hex(c.faulty ? 0 : ZF | PF))
+            << where << ": flags";
+        ASSERT_EQ(stubs.state->calls, c.faulty ? 1 : 0) << where << ": check calls";
+        if (!c.faulty) continue;
+        const RegisterSnapshot& s = stubs.state->snapshots[0];
+        const uint32_t got[] = {s.eax, s.ebx, s.ecx, s.edx, s.esi, s.edi, s.esp, s.ebp};
+        const uint32_t want[] = {
+            cpu.eax, cpu.ebx, cpu.ecx, cpu.edx, cpu.esi, cpu.edi, exit.entryEsp - 4 - 36, cpu.ebp};
+        const char* names[] = {"eax", "ebx", "ecx", "edx", "esi", "edi", "esp", "ebp"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(Hex(got[i]), Hex(want[i])) << where << ": snapshot " << names[i];
+        EXPECT_EQ(Hex(stubs.state->gameSlot4), "0x005107a4") << where << ": game [ESP+4]";
+        EXPECT_EQ(Hex(stubs.state->word), Hex(c.word)) << where << ": word handed in";
     }
 }
 

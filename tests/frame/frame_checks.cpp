@@ -8,6 +8,7 @@ extern "C" {
 FrameCheckState FrameState;
 
 uint32_t __attribute__((stdcall)) FrameCheck(RegisterSnapshot snapshot) {
+    FrameState.word = 0;
     if (FrameState.calls == 0) {
         const uint32_t game = GameStackPointer(snapshot, 1);
         SafeRead32(game + 4, &FrameState.gameSlot4);
@@ -16,6 +17,13 @@ uint32_t __attribute__((stdcall)) FrameCheck(RegisterSnapshot snapshot) {
     if (FrameState.calls < 4) FrameState.snapshots[FrameState.calls] = snapshot;
     ++FrameState.calls;
     return FrameState.verdict;
+}
+
+// As FrameCheck, after a vtable test that hands in the word it read.
+uint32_t __attribute__((stdcall)) FrameVtableCheck(RegisterSnapshot snapshot, uint32_t vtable) {
+    const uint32_t verdict = FrameCheck(snapshot);
+    FrameState.word = vtable;
+    return verdict;
 }
 
 // Entered directly by the test, so no site; the exits lie in the game model.

@@ -10,4 +10,5 @@ struct FrameCheckState {
     // The game's [ESP+4] and [ESP+0xB4] at the first call, found from the
     // snapshot of a stub that pushed one dword.
     uint32_t gameSlot4, gameSlotB4;
+    uint32_t word;  // what a vtable test handed in; 0 for the other tests
 };

@@ -34,3 +34,37 @@ guard_stub FrameProbeWrite
     exit_to 0xBE0150
 .Lunwritable:
     exit_to 0xBE0160
+
+// The tests in line, each after a game push: the check is called only when
+// the test fails.
+guard_stub FrameReadTest
+    push  esi
+    test_readable eax + 4, 8, .Lunreadable
+    exit_to 0xBE0190
+.Lunreadable:
+    report_fault FrameCheck
+    exit_to 0xBE01A0
+
+guard_stub FrameWriteTest
+    push  esi
+    test_writable eax + 4, 8, .Lunwritable_test
+    exit_to 0xBE0190
+.Lunwritable_test:
+    report_fault FrameCheck
+    exit_to 0xBE01A0
+
+guard_stub FrameNullTest
+    push  esi
+    test_nonzero eax, .Lnull
+    exit_to 0xBE0190
+.Lnull:
+    report_fault FrameCheck
+    exit_to 0xBE01A0
+
+guard_stub FrameVtableTest
+    push  esi
+    test_vtable eax, .Lnot_an_object
+    exit_to 0xBE0190
+.Lnot_an_object:
+    report_vtable_fault FrameVtableCheck
+    exit_to 0xBE01A0
