@@ -148,51 +148,91 @@ std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
     return PluginProbes;
 }
 
-// The check calls of one guarded pass: every frame into a check or a probe
-// ends with the same restore of EAX, ECX and EDX (pop edx; pop ecx; pop eax)
-// in the stub. For counting, an int3 stands in for each restore's pop edx,
-// and its handler counts it and does the pop.
-std::vector<uint32_t> FrameRestores(HMODULE plugin) {
-    std::vector<uint32_t> found;
+// The tests of one guarded pass, each counted once at an instruction it ends
+// with: a test in line of a probe's answer ends with `test eax, eax; pop eax;
+// jnz`, a null or vtable test in line with `test esp, 0`, and a full frame
+// into a check with the restore `pop edx; pop ecx; pop eax`. For counting, an
+// int3 stands in for the counted instruction (the pop or the test), and its
+// handler counts it and carries it out.
+enum class Counted : uint8_t { PopEax, TestEspZero, PopEdx };
+struct CountedAt {
+    uint32_t address;
+    Counted instruction;
+    uint8_t firstByte;
+    bool operator<(const CountedAt& other) const { return address < other.address; }
+};
+
+bool Matches(const uint8_t* code, uint32_t left, std::initializer_list<uint8_t> bytes) {
+    if (left < bytes.size()) return false;
+    for (uint8_t byte : bytes)
+        if (*code++ != byte) return false;
+    return true;
+}
+
+std::vector<CountedAt> CountedInstructions(HMODULE plugin) {
+    std::vector<CountedAt> found;
     const auto base = reinterpret_cast<uint32_t>(plugin);
     auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
     for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
         if (!(section->Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
-        auto code = reinterpret_cast<const uint8_t*>(base + section->VirtualAddress);
-        for (uint32_t at = 0; at + 3 <= section->Misc.VirtualSize; ++at)
-            if (code[at] == 0x5A && code[at + 1] == 0x59 && code[at + 2] == 0x58)
-                found.push_back(base + section->VirtualAddress + at);
+        const uint32_t start = base + section->VirtualAddress, size = section->Misc.VirtualSize;
+        auto code = reinterpret_cast<const uint8_t*>(start);
+        for (uint32_t at = 0; at < size; ++at) {
+            const uint32_t left = size - at;
+            if (Matches(code + at, left, {0x85, 0xC0, 0x58, 0x75}) ||
+                Matches(code + at, left, {0x85, 0xC0, 0x58, 0x0F, 0x85}))
+                found.push_back({start + at + 2, Counted::PopEax, 0x58});
+            else if (Matches(code + at, left, {0xF7, 0xC4, 0, 0, 0, 0}))
+                found.push_back({start + at, Counted::TestEspZero, 0xF7});
+            else if (Matches(code + at, left, {0x5A, 0x59, 0x58}))
+                found.push_back({start + at, Counted::PopEdx, 0x5A});
+        }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-std::vector<uint32_t> restores;
+std::vector<CountedAt> counted;
 int frames = 0;
 
 LONG CALLBACK CountFrame(EXCEPTION_POINTERS* exception) {
     const auto at = reinterpret_cast<uint32_t>(exception->ExceptionRecord->ExceptionAddress);
+    const auto where = std::lower_bound(counted.begin(), counted.end(), CountedAt{at, {}, 0});
     if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_BREAKPOINT ||
-        !std::binary_search(restores.begin(), restores.end(), at))
+        where == counted.end() || where->address != at)
         return EXCEPTION_CONTINUE_SEARCH;
     CONTEXT& context = *exception->ContextRecord;
     ++frames;
-    context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
-    context.Esp += 4;
-    context.Eip = at + 1;
+    switch (where->instruction) {
+    case Counted::PopEax:
+        context.Eax = *reinterpret_cast<const uint32_t*>(context.Esp);
+        context.Esp += 4;
+        context.Eip = at + 1;
+        break;
+    case Counted::TestEspZero:  // ZF and PF set, CF, OF, SF and AF clear
+        context.EFlags = (context.EFlags & ~0x8D5u) | 0x44u;
+        context.Eip = at + 6;
+        break;
+    case Counted::PopEdx:
+        context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
+        context.Esp += 4;
+        context.Eip = at + 1;
+        break;
+    }
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// Runs `work` with every frame restore counted.
+// Runs `work` with every test counted.
 template <typename Work>
 void CountingFrames(Work work) {
-    const uint8_t int3 = 0xCC, popEdx = 0x5A;
-    for (uint32_t at : restores) WriteCode(at, &int3, 1);
+    const uint8_t int3 = 0xCC;
+    for (const CountedAt& c : counted) WriteCode(c.address, &int3, 1);
     void* handler = AddVectoredExceptionHandler(1, CountFrame);
     work();
     RemoveVectoredExceptionHandler(handler);
-    for (uint32_t at : restores) WriteCode(at, &popEdx, 1);
+    for (const CountedAt& c : counted) WriteCode(c.address, &c.firstByte, 1);
 }
 
 int FramesOf(const GuardCase& c) {
@@ -250,7 +290,7 @@ int main() {
         Measured figures;
     };
     std::vector<Row> rows, faults;
-    restores = FrameRestores(host.plugin);
+    counted = CountedInstructions(host.plugin);
     for (const GuardedSite& site : GuardedSites()) {
         Row richest{nullptr, -1, {}, {}};
         for (const GuardCase& c : GuardCases()) {
