@@ -287,14 +287,19 @@ const GuardCase cases[] = {
 
     {.patch = 38, .name = "embedded object", .cpu = inEax, .data = {{Object + 0x24, GameVtable}},
      .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
-    // Only the embedded object is tested, wherever the outer one lies.
-    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x10),
-     .data = {{WritablePage + 0x14, GameVtable}},
-     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage + 0x14}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+    // Only the embedded object is tested, wherever the outer one lies: here
+    // up to +0x23 before the pages, the embedded object first on them.
+    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x24),
+     .data = {{WritablePage, GameVtable}},
+     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
     {.patch = 38, .name = "null object", .cpu = With(inEax, Eax, 0),
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
     {.patch = 38, .name = "readable object, unreadable embedded one", .cpu = With(inEax, Eax, ReadOnlyPage + 0xFF0),
+     .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
+    // The embedded object is the last word before the read-only page.
+    {.patch = 38, .name = "embedded object just below a readable page", .cpu = With(inEax, Eax, ReadOnlyPage - 0x28),
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
 
