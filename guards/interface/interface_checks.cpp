@@ -4,7 +4,23 @@
 #include "patch/crash_log.h"
 #include "patch/guard.h"
 
-namespace {}  // namespace
+namespace {
+
+// As CheckGameObject, and the object must be readable through its first
+// `bytes` bytes, which its stub reads next. The first word and the last one
+// read prove every byte between them readable: fewer than a page, they touch
+// at most two pages. A failed read of the last word is reported as a bad
+// object, with the vtable word that was read.
+uint32_t CheckGameObjectThrough(PatchCounter& counter, const PatchRecord& record,
+                                const RegisterSnapshot& s, uint32_t object, const char* message,
+                                uint32_t bytes) {
+    uint32_t vtable, lastWord;
+    if (HasGameVtable(object, &vtable) && SafeRead32(object + bytes - 4, &lastWord)) return 0;
+    CrashReport(counter, record, s, message, object, vtable);
+    return 1;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -33,12 +49,14 @@ uint32_t __attribute__((stdcall)) Patch33Check(RegisterSnapshot s) {
     return CheckGameObject(Patch33Counter, Patch33Record, s, s.ecx, InvalidThis);
 }
 
+// The object in ECX, readable up to the list it holds at +0x18.
 uint32_t __attribute__((stdcall)) Patch34Check(RegisterSnapshot s) {
-    return CheckGameObject(Patch34Counter, Patch34Record, s, s.ecx, InvalidThis);
+    return CheckGameObjectThrough(Patch34Counter, Patch34Record, s, s.ecx, InvalidThis, 0x1C);
 }
 
+// The object in EDI, readable up to its byte at +5.
 uint32_t __attribute__((stdcall)) Patch35Check(RegisterSnapshot s) {
-    return CheckReadable(Patch35Counter, Patch35Record, s, s.edi);
+    return CheckReadable(Patch35Counter, Patch35Record, s, s.edi, LinkIsFaulty, 6);
 }
 
 uint32_t __attribute__((stdcall)) Patch36Check(RegisterSnapshot s) {
@@ -69,9 +87,10 @@ uint32_t __attribute__((stdcall)) Patch41Check(RegisterSnapshot s) {
     return CheckReadable(Patch41Counter, Patch41Record, s, s.ebx);
 }
 
-// The object the game function was handed, loaded into EDI.
+// The object the game function was handed, loaded into EDI, readable up to
+// its byte at +4.
 uint32_t __attribute__((stdcall)) Patch42Check(RegisterSnapshot s) {
-    return CheckGameObject(Patch42Counter, Patch42Record, s, s.edi, InvalidObject);
+    return CheckGameObjectThrough(Patch42Counter, Patch42Record, s, s.edi, InvalidObject, 5);
 }
 
 uint32_t __attribute__((stdcall)) Patch43Check(RegisterSnapshot s) {
@@ -122,8 +141,8 @@ uint32_t __attribute__((stdcall)) Patch49Check(RegisterSnapshot s) {
     return CheckReadable(Patch49Counter, Patch49Record, s, s.edi);
 }
 
-// The node the list walk has reached.
+// The node the list walk has reached, its value and its link at +4.
 uint32_t __attribute__((stdcall)) Patch50Check(RegisterSnapshot s) {
-    return CheckReadable(Patch50Counter, Patch50Record, s, s.eax);
+    return CheckReadable(Patch50Counter, Patch50Record, s, s.eax, LinkIsFaulty, 8);
 }
 }

@@ -21,6 +21,9 @@ constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 constexpr uint32_t Unmapped = UnmappedPage + 0x100;
 constexpr uint32_t BelowPages = WritablePage - 0x04;  // the last word before the pages: unmapped
+// An object whose bytes from `offset` on lie past the end of the writable
+// pages, where nothing is mapped: readable up to there.
+constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + WritableBytes - offset; }
 
 // The game model's vtables: the modelled objects' own, and the two bounds of
 // the game's vtables. A slot holds its own address plus 0x50000000, but for
@@ -231,6 +234,16 @@ const GuardCase cases[] = {
      .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
      .exit = 0x58B2D5, .registers = {{Ebp, NoAccess}},
      .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+    // The search reads the list at +0x18: the object must be readable up to
+    // there, and is reported with the vtable it has.
+    {.patch = 34, .name = "object ending right after its list", .cpu = With(search, Ecx, EndingBefore(0x1C)),
+     .data = {{EndingBefore(0x1C), GameVtable}, {EndingBefore(0x04), Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0x30}},
+     .stack = {{0x24, 0x30}},
+     .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1C)}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x30}, {Ebx, 0x12345600}}},
+    {.patch = 34, .name = "object ending before the last byte of its list", .cpu = With(search, Ecx, EndingBefore(0x1B)),
+     .data = {{EndingBefore(0x1B), GameVtable}}, .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
+     .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1B)}}, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x30003fe5 (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
     // The byte at +5 alone decides: the bytes beside it are set, or clear.
     {.patch = 35, .name = "byte clear", .cpu = inEdi, .data = {{Object + 4, 0xFFFF00FF}},
@@ -241,11 +254,19 @@ const GuardCase cases[] = {
      .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
      .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
-    // The four bytes at EDI are tested, not the byte the game reads.
+    // The object is tested from EDI on, not only at the byte the game reads.
     {.patch = 35, .name = "unreadable object, byte at +5 readable", .cpu = With(inEdi, Edi, BelowPages),
      .stack = {{8, 0x88888888}}, .corrupt = true,
      .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
      .reports = {"Link to 0x2ffffffc is faulty!"}, .flagsKnown = ZF},
+    // ... up to that byte.
+    {.patch = 35, .name = "object ending right after its byte", .cpu = With(inEdi, Edi, EndingBefore(6)),
+     .data = {{EndingBefore(4), 0x80000000}}, .stack = {{8, 0x88888888}},
+     .exit = 0x58FD7D, .stackAfter = {{8, EndingBefore(6)}}},
+    {.patch = 35, .name = "object ending before its byte", .cpu = With(inEdi, Edi, EndingBefore(5)),
+     .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
+     .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
+     .reports = {"Link to 0x30003ffb is faulty!"}, .flagsKnown = ZF},
 
     // The method answers 0x36363636 and the flags of its own compare.
     {.patch = 36, .name = "virtual call", .cpu = inEcx, .data = {{Object, GameVtable}},
@@ -266,14 +287,19 @@ const GuardCase cases[] = {
 
     {.patch = 38, .name = "embedded object", .cpu = inEax, .data = {{Object + 0x24, GameVtable}},
      .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
-    // Only the embedded object is tested, wherever the outer one lies.
-    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x10),
-     .data = {{WritablePage + 0x14, GameVtable}},
-     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage + 0x14}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+    // Only the embedded object is tested, wherever the outer one lies: here
+    // up to +0x23 before the pages, the embedded object first on them.
+    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x24),
+     .data = {{WritablePage, GameVtable}},
+     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
     {.patch = 38, .name = "null object", .cpu = With(inEax, Eax, 0),
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
     {.patch = 38, .name = "readable object, unreadable embedded one", .cpu = With(inEax, Eax, ReadOnlyPage + 0xFF0),
+     .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
+    // The embedded object is the last word before the read-only page.
+    {.patch = 38, .name = "embedded object just below a readable page", .cpu = With(inEax, Eax, ReadOnlyPage - 0x28),
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
 
@@ -335,6 +361,18 @@ const GuardCase cases[] = {
      .stack = {{0x30, NoAccess}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
      .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, NoAccess}}, .stackAfter = {{0x14, 0x00223344}},
      .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+    // The compare reads the byte at +4: the object must be readable up to
+    // there, and is reported with the vtable it has. The byte is written
+    // first, then the vtable below it.
+    {.patch = 42, .name = "object ending right after its byte", .cpu = onStack,
+     .data = {{EndingBefore(4), 0x22000000}, {EndingBefore(5), GameVtable}},
+     .stack = {{0x30, EndingBefore(5)}, {0x14, 0x11223344}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(5)}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = ZF, .flagsKnown = ZF},
+    {.patch = 42, .name = "object ending before its byte", .cpu = onStack, .data = {{EndingBefore(4), GameVtable}},
+     .stack = {{0x30, EndingBefore(4)}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
+     .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(4)}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = 0, .reports = {"Invalid object pointer: 0x30003ffc (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
     // The game uses the object in EDI only behind the resume address.
     {.patch = 43, .name = "game vtable", .cpu = onStack, .data = {{Object, GameVtable}},
@@ -433,6 +471,15 @@ const GuardCase cases[] = {
      .data = {{Node3 + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
+    // The step reads the node's link at +4: the node must be readable up to
+    // its last byte.
+    {.patch = 50, .name = "node ending right after its link", .cpu = With(walk, Eax, EndingBefore(8)),
+     .data = {{EndingBefore(8), 0x76}, {EndingBefore(4), Node2}},
+     .exit = 0x65C649, .registers = {{Edx, EndingBefore(8)}, {Eax, Node2}}},
+    {.patch = 50, .name = "node ending before the last byte of its link", .cpu = With(walk, Eax, EndingBefore(7)),
+     .data = {{EndingBefore(7), 0x76}, {Node3 + 4, EndingBefore(7)}}, .corrupt = true, .gameFault = 0x65C646,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
+     .reports = {"Link to 0x30003ff9 is faulty!"}, .flagsKnown = ZF},
     {.patch = 50, .name = "unreadable node after a read-only one", .cpu = With(With(walk, Eax, NoAccess), Edx, ReadOnly),
      .data = {{ReadOnly + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0, .after = {{ReadOnly + 4, NoAccess}},
