@@ -7,6 +7,7 @@
 #include "plugin/build_stamp.h"
 #include "plugin/diagnostic_log.h"
 #include "plugin/host_interface.h"
+#include "plugin/patch_switches.h"
 
 uint32_t HostHandle = 0xFFFFFFFF;
 
@@ -46,8 +47,8 @@ bool ZORVPlugin_Query(const HostInterface* host, PluginDescriptor* descriptor) {
 
 // Called only after a query that answered true, so the versions are not
 // tested again. The handle is fetched in the editor too; the game's code is
-// patched only outside it, and the stubs are watched for faults before the
-// first of them can run.
+// patched only outside it, with the patches that Nuvrel.ini leaves on, and
+// the stubs are watched for faults before the first of them can run.
 bool ZORVPlugin_Load(const HostInterface* host) {
     LogMessage("load");
     ComputeBuildStamp();
@@ -55,7 +56,7 @@ bool ZORVPlugin_Load(const HostInterface* host) {
     HostHandle = host->handleFunction();
     if (host->editorFlag == 0) {
         WatchUnguardedAccess();
-        Installer();
+        Installer(ReadPatchSwitches());
     }
     return true;
 }
