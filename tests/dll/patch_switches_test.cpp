@@ -123,9 +123,10 @@ const FileCase fileCases[] = {
     // Blanks around a key or a value are not part of it.
     {"blanks around key and value", Patches("  5 = 0  \r\n\t6\t=\t0\t\r\n"), {5, 6}, {}},
     {"keys that are no patch number",
-     Patches("012=0\r\n+5=0\r\n5x=0\r\n70=0\r\n-1=0\r\n100=0\r\nx=0\r\n=0\r\n5 5=0\r\n0x5=0\r\n"),
+     Patches("012=0\r\n05=0\r\n+5=0\r\n5x=0\r\n70=0\r\n-1=0\r\n100=0\r\nx=0\r\n=0\r\n5 "
+             "5=0\r\n0x5=0\r\n"),
      {},
-     {"012=0", "+5=0", "5x=0", "70=0", "-1=0", "100=0", "x=0", "=0", "5 5=0", "0x5=0"}},
+     {"012=0", "05=0", "+5=0", "5x=0", "70=0", "-1=0", "100=0", "x=0", "=0", "5 5=0", "0x5=0"}},
     {"values other than 0 and 1",
      Patches("5=00\r\n6=2\r\n7=\r\n8=yes\r\n9=-0\r\n10=0x0\r\n11=1 0\r\n"),
      {},
@@ -250,6 +251,13 @@ TEST(PatchSwitches, TheShippedFileAndEachOfItsPatchesSwitchedOff) {
     }
 }
 
+// The fifteen ignored lines a Load writes at most: `first`, then `rest`.
+std::vector<std::string> Fifteen(const std::string& first, const std::string& rest) {
+    std::vector<std::string> entries(15, rest);
+    entries[0] = first;
+    return entries;
+}
+
 // Files of megabytes: a line longer than any buffer is cut and ignored, and
 // what lies behind it is not read; a long section of other entries is read
 // up to a bound, the first entry of a patch deciding; a long other section
@@ -261,9 +269,25 @@ TEST(PatchSwitches, FilesOfMegabytes) {
 
     std::string repeated;
     while (repeated.size() < (2u << 20)) repeated += "5=0\r\n";
-    std::vector<std::string> ignored(15, "5=0");
-    ExpectLoad(Patches("6=0\r\n" + repeated + "7=0\r\n"), {5, 6}, LogOf(ignored, {5, 6}),
-               "a section of 2 MiB");
+    ExpectLoad(Patches("6=0\r\n" + repeated + "7=0\r\n"), {5, 6},
+               LogOf(Fifteen("5=0", "5=0"), {5, 6}), "a section of 2 MiB");
+
+    // The buffer grows to fit a section of a few hundred KiB.
+    std::string spaced;
+    while (spaced.size() < (300u << 10)) spaced += "x=1\r\n";
+    ExpectLoad(Patches(spaced + "12=0\r\n"), {12}, LogOf(Fifteen("x=1", "x=1"), {12}),
+               "a section of 300 KiB");
+
+    // At the bound, the section's last entry may be cut short: "12=00",
+    // which means nothing, must not be read as "12=0", wherever it is cut.
+    for (size_t before = (1u << 20) - 8; before <= (1u << 20) - 4; ++before) {
+        std::string filler;
+        while (filler.size() + 4 <= before) filler += "x=1\n";
+        filler.insert(0, before - filler.size(), 'x');
+        ExpectLoad("[Patches]\n" + filler + "12=00\n", {},
+                   LogOf(Fifteen(filler.substr(0, filler.find('\n')), "x=1"), {}),
+                   "12=00 after " + std::to_string(before) + " bytes of entries");
+    }
 
     std::string other = "[Other]\r\n";
     while (other.size() < (4u << 20)) other += "key=a value that means nothing here\r\n";

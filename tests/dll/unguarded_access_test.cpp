@@ -104,6 +104,20 @@ GuardCase UnreadableObject() {
     return c;
 }
 
+// Patch 20 loads the list pointer through the tested P, and reads the list
+// through it untested, past a conditional exit of its stub.
+uint32_t PointerP(const GuardCase& c) {
+    for (const StackWord& word : c.stack)
+        if (word.offset == 0x1C) return word.value;
+    return 0;
+}
+GuardCase UnreadableList() {
+    GuardCase c = FindCase(20, "empty list");
+    for (Word& word : c.data)
+        if (word.address == PointerP(c)) word.value = NoAccessPage + 0x100;
+    return c;
+}
+
 std::string UnguardedLine(int patch, uint32_t data, const CpuState& at) {
     const GuardedSite& site = *FindGuardedSite(patch);
     char text[300];
@@ -159,8 +173,21 @@ TEST(UnguardedAccess, FaultInAStubIsLoggedOnceAPatchAndGoesOnAsItCame) {
     // The registers of the line are those of the fault.
     EXPECT_EQ(Hex(seen.faultContext.Eax), Hex(at.eax));
     EXPECT_EQ(Hex(seen.faultContext.Esp), Hex(at.esp));
+
+    // A fault past a conditional exit of its stub lies in the stub too.
+    const GuardCase list = UnreadableList();
+    const SiteExit listExit = PlayCase(list).exit;
+    ASSERT_EQ(listExit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
+        << listExit.Describe();
+    EXPECT_TRUE(host.InPlugin(listExit.address)) << listExit.Describe();
+    CpuState inList = list.cpu;
+    inList.eax = PointerP(list);
+    inList.ebp = NoAccessPage + 0x100;
+    inList.esp = listExit.entryEsp;
+    expected += UnguardedLine(20, NoAccessPage + 0x100, inList);
+    EXPECT_EQ(host.CrashLog(), expected);
     EXPECT_EQ(seen.changed, 0) << "exceptions changed on their way to the test's last handler";
-    EXPECT_GE(seen.reached, 3);
+    EXPECT_GE(seen.reached, 4);
     EXPECT_EQ(host.Beeps(), 0) << "the line is not a report";
 }
 
@@ -218,6 +245,7 @@ TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndUnloadingRemovesIt) {
             ++lines;
         EXPECT_EQ(lines, 1u) << log;
     }
+    ASSERT_EQ(GetModuleHandleA("Nuvrel.dll"), nullptr) << "the plugin is still loaded";
     WatchedExceptions exceptions;
     RaiseException(TestException, 0, 0, nullptr);
     EXPECT_EQ(exceptions.seen.raised, 1) << "an exception after the plugin left";
