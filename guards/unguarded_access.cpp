@@ -1,3 +1,5 @@
+// The watch for faults inside the stubs: a vectored exception handler that
+// looks at an access violation only where the stubs' code lies.
 #include "guards/unguarded_access.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// Nuvrel.ini: where it lies, how its [Patches] section is read, and what
+// its entries mean.
 #include "plugin/patch_switches.h"
 
 #include <windows.h>
@@ -73,8 +75,8 @@ bool SettingsFilePath(char (&path)[MAX_PATH]) {
 
 // An entry that means nothing is ignored, and so is every entry after the
 // first that means something for the same patch: the first one decides, as
-// it does for the profile functions' own lookup of a key. Comment lines,
-// which some systems hand out with the section, are passed over.
+// it does for the profile functions' own lookup of a key. Comment lines and
+// blank ones, which some systems hand out with the section, are passed over.
 PatchSwitches SwitchesOfSection(const char* section, size_t length, bool lastEntryCut) {
     PatchSwitches switches;
     bool decided[PatchCount] = {};
@@ -82,9 +84,8 @@ PatchSwitches SwitchesOfSection(const char* section, size_t length, bool lastEnt
     for (size_t at = 0; at < length;) {
         const std::string_view entry(section + at, strnlen(section + at, length - at));
         at += entry.size() + 1;
-        if (entry.empty()) continue;
         const std::string_view text = Trimmed(entry);
-        if (text.starts_with(';')) continue;
+        if (text.empty() || text.starts_with(';')) continue;
         if (lastEntryCut && at >= length) {
             WriteIgnored(entry, true, ignoredLines);
             continue;

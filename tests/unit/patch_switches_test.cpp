@@ -40,8 +40,8 @@ TEST(PatchSection, CommentsBlanksAndACutLastEntry) {
         {"entries with their blanks", "  5 = 0  \0\t6\t=\t1\t\0 7 = yes \0"s, false, "5 ",
          "Nuvrel.ini: ignored ' 7 = yes '\r\n"
          "Patch 5 (sub_4028B0) is switched off in Nuvrel.ini\r\n"},
-        {"empty entries are passed over",
-         "\0\0"
+        {"empty and blank entries are passed over",
+         "\0\0 \t\0"
          "5=0\0"s,
          false, "5 ", "Patch 5 (sub_4028B0) is switched off in Nuvrel.ini\r\n"},
         {"a cut last entry",
