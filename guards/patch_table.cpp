@@ -82,4 +82,10 @@ const PatchEntry PatchTable[PatchCount] = {
 };
 // clang-format on
 
-void Installer() { InstallPatches(PatchTable, PatchCount); }
+void Installer(const PatchSwitches& switches) {
+    PatchEntry installed[PatchCount];
+    int count = 0;
+    for (int patch = 0; patch < PatchCount; ++patch)
+        if (!switches.off[patch]) installed[count++] = PatchTable[patch];
+    InstallPatches(installed, count);
+}

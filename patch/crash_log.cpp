@@ -1,5 +1,7 @@
 // The crash log: every line opens "Nuvrel.log" (or the fallback), writes,
-// flushes and closes it again, so no handle stays open between lines.
+// flushes and closes it again, so no handle stays open between lines. The
+// plugin's own writers take turns at the file, so that they never refuse
+// each other and only another process's writer sends a line to the fallback.
 #include "patch/crash_log.h"
 
 #include <share.h>
@@ -29,11 +31,70 @@ bool WritesLine(uint8_t reportMode, uint32_t hits) {
     return hits <= ReportLineLimit;
 }
 
+// The plugin's writers take turns at the file. The turn is a mutex, made by
+// the first writer that needs it and kept for the life of the process. A
+// writer waits for its turn at most this long: the game may suspend a
+// thread in the middle of its line, and the others then go on without a
+// turn, as writers did before there were turns.
+constexpr DWORD TurnWaitMilliseconds = 50;
+HANDLE turnMutex = nullptr;
+
+HANDLE TurnMutex() {
+    HANDLE mutex = __atomic_load_n(&turnMutex, __ATOMIC_ACQUIRE);
+    if (mutex) return mutex;
+    HANDLE made = CreateMutexA(nullptr, FALSE, nullptr);
+    if (!made) return nullptr;
+    mutex = InterlockedCompareExchangePointer(&turnMutex, made, nullptr);
+    if (!mutex) return made;
+    CloseHandle(made);  // another writer made it first
+    return mutex;
+}
+
+// Holds the turn for the file work of one line or report, if it comes in
+// time. An abandoned mutex passes to its waiter: the owner's thread ended in
+// the middle of a line.
+class FileTurn {
+public:
+    FileTurn() : mutex(TurnMutex()) {
+        if (!mutex) return;
+        const DWORD waited = WaitForSingleObject(mutex, TurnWaitMilliseconds);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) mutex = nullptr;
+    }
+    ~FileTurn() {
+        if (mutex) ReleaseMutex(mutex);
+    }
+    FileTurn(const FileTurn&) = delete;
+    FileTurn& operator=(const FileTurn&) = delete;
+
+private:
+    HANDLE mutex;
+};
+
+void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
+    std::fprintf(log,
+                 "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
+                 "ebp=%08x\n\n",
+                 registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
+                 registers.edi, registers.esp, registers.ebp);
+}
+
+// A plain line, followed by the register line when `registers` is given.
+void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_list arguments) {
+    const FileTurn turn;
+    FILE* log = OpenCrashLog();
+    if (!log) return;
+    std::vfprintf(log, format, arguments);
+    std::fputs("\n", log);
+    if (registers) WriteRegisterLine(log, *registers);
+    std::fflush(log);
+    std::fclose(log);
+}
+
 }  // namespace
 
 // Appended in text mode, so each "\n" reaches the disk as CR LF. Deny-write
-// sharing: a line that finds the file held by another writer goes to the
-// fallback name.
+// sharing: a line that finds the file held by another process's writer goes
+// to the fallback name.
 FILE* OpenCrashLog() {
     FILE* log = _fsopen(CrashLogName, "at", _SH_DENYWR);
     if (!log) log = _fsopen(FallbackCrashLogName, "at", _SH_DENYWR);
@@ -43,15 +104,17 @@ FILE* OpenCrashLog() {
 void SetReportBuildText(const char* text) { reportBuildText = text; }
 
 void CrashLogLine(const char* format, ...) {
-    FILE* log = OpenCrashLog();
-    if (!log) return;
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(log, format, arguments);
+    WritePlainLine(nullptr, format, arguments);
     va_end(arguments);
-    std::fputs("\n", log);
-    std::fflush(log);
-    std::fclose(log);
+}
+
+void CrashLogLineWithRegisters(const RegisterSnapshot& registers, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    WritePlainLine(&registers, format, arguments);
+    va_end(arguments);
 }
 
 void FormatAsctime(const tm& time, char (&text)[25]) {
@@ -65,18 +128,16 @@ void FormatAsctime(const tm& time, char (&text)[25]) {
     text[sizeof text - 1] = '\0';
 }
 
-// Runs on whichever game thread a guard caught; takes no lock and uses no
-// heap of its own. The count is raised atomically and the raised value is the
-// one every decision below looks at.
+// Runs on whichever game thread a guard caught; uses no heap of its own and
+// takes its turn at the file only for the file work, after the beeps. The
+// count is raised atomically and the raised value is the one every decision
+// below looks at.
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) {
     const uint32_t hits = InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter.hits));
     if (hits == 1)
         for (int beep = 0; beep < 3; ++beep) MessageBeep(0xFFFFFFFF);
     if (!WritesLine(record.reportMode, hits)) return;
-
-    FILE* log = OpenCrashLog();
-    if (!log) return;
 
     // The asctime form, with a tab where asctime puts its newline.
     const time_t now = std::time(nullptr);
@@ -88,6 +149,9 @@ void CrashReport(PatchCounter& counter, const PatchRecord& record, const Registe
     timeText[24] = '\t';
     timeText[25] = '\0';
 
+    const FileTurn turn;
+    FILE* log = OpenCrashLog();
+    if (!log) return;
     std::fprintf(log, "%sNVRL build %s prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t",
                  timeText, reportBuildText, record.crashOffset, record.crashOffset + GameImageBase,
                  record.label);
@@ -96,12 +160,7 @@ void CrashReport(PatchCounter& counter, const PatchRecord& record, const Registe
     std::vfprintf(log, format, arguments);
     va_end(arguments);
     std::fputs("\n", log);
-    if (record.reportMode == ModeWithRegisters)
-        std::fprintf(log,
-                     "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
-                     "ebp=%08x\n\n",
-                     snapshot.eax, snapshot.ebx, snapshot.ecx, snapshot.edx, snapshot.esi,
-                     snapshot.edi, snapshot.esp, snapshot.ebp);
+    if (record.reportMode == ModeWithRegisters) WriteRegisterLine(log, snapshot);
     std::fflush(log);
     std::fclose(log);
 }

@@ -12,6 +12,9 @@ FILE* OpenCrashLog();
 // outlive the reports. Empty until set.
 void SetReportBuildText(const char* text);
 void CrashLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A plain line followed by a register line, as a report in mode 0 has it.
+void CrashLogLineWithRegisters(const RegisterSnapshot& registers, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) __attribute__((format(printf, 4, 5)));
 

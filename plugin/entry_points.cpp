@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include "guards/patch_table.h"
+#include "guards/unguarded_access.h"
 #include "patch/crash_log.h"
 #include "plugin/build_stamp.h"
 #include "plugin/diagnostic_log.h"
 #include "plugin/host_interface.h"
+#include "plugin/patch_switches.h"
 
 uint32_t HostHandle = 0xFFFFFFFF;
 
@@ -45,13 +47,17 @@ bool ZORVPlugin_Query(const HostInterface* host, PluginDescriptor* descriptor) {
 
 // Called only after a query that answered true, so the versions are not
 // tested again. The handle is fetched in the editor too; the game's code is
-// patched only outside it.
+// patched only outside it, with the patches that Nuvrel.ini leaves on, and
+// the stubs are watched for faults before the first of them can run.
 bool ZORVPlugin_Load(const HostInterface* host) {
     LogMessage("load");
     ComputeBuildStamp();
     SetReportBuildText(BuildStamp.text);
     HostHandle = host->handleFunction();
-    if (host->editorFlag == 0) Installer();
+    if (host->editorFlag == 0) {
+        WatchUnguardedAccess();
+        Installer(ReadPatchSwitches());
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Every guard case on the game model's real instructions at the real
 // addresses, with the built plugin installed by the host model, loaded at its
-// preferred base and away from it. Two oracles: the unpatched game on sound
-// data, and the results each row states by hand.
+// preferred base and away from it, one test per patch and placement. Two
+// oracles: the unpatched game on sound data, and the results each row states
+// by hand.
 #include "patch/guard.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "guards/patch_table.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -120,76 +122,109 @@ void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const Cas
     }
 }
 
-class Guards : public testing::TestWithParam<Placement> {};
-
-TEST_P(Guards, SoundDataGivesTheStatedResultsAsTheUnpatchedGameDoes) {
-    for (const GuardCase& c : GuardCases()) {
-        if (c.corrupt) continue;
-        const std::string where = Where(c);
-        const CaseRun game = PlayCase(c);
-        ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame);
-        HostModel host(GetParam());
-        ASSERT_TRUE(host.Start()) << where;
-        const CaseRun guarded = PlayCase(c);
-        ExpectStatedResults(c, guarded, where + ", guarded");
-        ExpectSameAsUnpatched(c, guarded, game, where);
-        EXPECT_EQ(host.CrashLog(), "") << where;
-        EXPECT_EQ(host.Beeps(), 0) << where;
-    }
+// On sound data, the guarded game gives the row's results as the unpatched
+// game does, and writes nothing.
+void ExpectSoundCase(const GuardCase& c, Placement placement) {
+    const std::string where = Where(c);
+    const CaseRun game = PlayCase(c);
+    ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame);
+    HostModel host(placement);
+    ASSERT_TRUE(host.Start()) << where;
+    const CaseRun guarded = PlayCase(c);
+    ExpectStatedResults(c, guarded, where + ", guarded");
+    ExpectSameAsUnpatched(c, guarded, game, where);
+    EXPECT_EQ(host.CrashLog(), "") << where;
+    EXPECT_EQ(host.Beeps(), 0) << where;
 }
 
-TEST_P(Guards, CorruptDataIsReportedRepairedAndTheGameGoesOn) {
-    for (const GuardCase& c : GuardCases()) {
-        if (!c.corrupt) continue;
-        const std::string where = Where(c);
-        HostModel host(GetParam());
-        ASSERT_TRUE(host.Start()) << where;
-        ExpectStatedResults(c, PlayCase(c), where);
+// On corrupt data, the guard reports, repairs and lets the game go on at the
+// row's exit with the row's results.
+void ExpectCorruptCase(const GuardCase& c, Placement placement) {
+    const std::string where = Where(c);
+    HostModel host(placement);
+    ASSERT_TRUE(host.Start()) << where;
+    ExpectStatedResults(c, PlayCase(c), where);
 
-        const std::string log = host.CrashLog();
-        const GuardedSite& site = *FindGuardedSite(c.patch);
-        char header[160];
-        std::snprintf(header, sizeof header,
-                      " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t", site.crashOffset,
-                      site.crashOffset + 0x400000, site.label);
-        const bool registerLines = site.reportMode == 0;
-        size_t from = 0;
-        int reports = 0;
-        for (const char* report : c.reports) {
-            if (!report) continue;
-            ++reports;
-            const std::string line =
-                std::string(header) + report + (registerLines ? "\r\n\t\t\t\t\teax=" : "\r\n");
-            const size_t at = log.find(line, from);
-            EXPECT_NE(at, std::string::npos)
-                << where << ": expected ..." << line << "... (report " << reports << ") in\n"
-                << log;
-            if (at != std::string::npos) from = at + line.size();
-        }
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), (registerLines ? 3 : 1) * reports)
-            << where << ": " << reports << " reports\n"
+    const std::string log = host.CrashLog();
+    const GuardedSite& site = *FindGuardedSite(c.patch);
+    char header[160];
+    std::snprintf(header, sizeof header, " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t",
+                  site.crashOffset, site.crashOffset + 0x400000, site.label);
+    const bool registerLines = site.reportMode == 0;
+    size_t from = 0;
+    int reports = 0;
+    for (const char* report : c.reports) {
+        if (!report) continue;
+        ++reports;
+        const std::string line =
+            std::string(header) + report + (registerLines ? "\r\n\t\t\t\t\teax=" : "\r\n");
+        const size_t at = log.find(line, from);
+        EXPECT_NE(at, std::string::npos)
+            << where << ": expected ..." << line << "... (report " << reports << ") in\n"
             << log;
-        EXPECT_EQ(host.Beeps(), reports ? 3 : 0) << where;
+        if (at != std::string::npos) from = at + line.size();
     }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), (registerLines ? 3 : 1) * reports)
+        << where << ": " << reports << " reports\n"
+        << log;
+    EXPECT_EQ(host.Beeps(), reports ? 3 : 0) << where;
 }
+
+// Every case of one patch, with the plugin at one placement: a test of its
+// own for each patch and placement, named after them, so that a failing
+// guard names itself (Guards/Patch07.AtPreferredBase).
+class PatchGuard : public testing::Test {
+public:
+    PatchGuard(int patch, Placement placement) : patch(patch), placement(placement) {}
+
+    void TestBody() override {
+        int cases = 0;
+        for (const GuardCase& c : GuardCases()) {
+            if (c.patch != patch) continue;
+            ++cases;
+            if (c.corrupt)
+                ExpectCorruptCase(c, placement);
+            else
+                ExpectSoundCase(c, placement);
+        }
+        EXPECT_GT(cases, 0) << "patch " << patch << " has no cases";
+    }
+
+private:
+    int patch;
+    Placement placement;
+};
+
+const bool patchGuardsRegistered = [] {
+    const struct {
+        Placement placement;
+        const char* name;
+    } placements[] = {{Placement::Preferred, "AtPreferredBase"},
+                      {Placement::Displaced, "Displaced"}};
+    for (int patch = 0; patch < PatchCount; ++patch) {
+        char suite[32];
+        std::snprintf(suite, sizeof suite, "Guards/Patch%02d", patch);
+        for (const auto& p : placements)
+            testing::RegisterTest(suite, p.name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [patch, placement = p.placement]() -> testing::Test* {
+                                      return new PatchGuard(patch, placement);
+                                  });
+    }
+    return true;
+}();
 
 // A displaced plugin must really be loaded elsewhere, or its cases prove nothing.
-TEST_P(Guards, PluginIsLoadedWhereThePlacementSays) {
-    HostModel host(GetParam());
-    ASSERT_NE(host.plugin, nullptr);
-    const uint32_t base = reinterpret_cast<uint32_t>(host.plugin);
-    if (GetParam() == Placement::Preferred)
-        EXPECT_EQ(Hex(base), Hex(host.PreferredBase()));
-    else
-        EXPECT_NE(Hex(base), Hex(host.PreferredBase()));
+TEST(GuardPlacements, PluginIsLoadedWhereThePlacementSays) {
+    for (Placement placement : {Placement::Preferred, Placement::Displaced}) {
+        HostModel host(placement);
+        ASSERT_NE(host.plugin, nullptr);
+        const uint32_t base = reinterpret_cast<uint32_t>(host.plugin);
+        if (placement == Placement::Preferred)
+            EXPECT_EQ(Hex(base), Hex(host.PreferredBase())) << "at the preferred base";
+        else
+            EXPECT_NE(Hex(base), Hex(host.PreferredBase())) << "displaced";
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Placements, Guards,
-                         testing::Values(Placement::Preferred, Placement::Displaced),
-                         [](const testing::TestParamInfo<Placement>& info) {
-                             return info.param == Placement::Preferred ? "AtPreferredBase"
-                                                                       : "Displaced";
-                         });
 
 TEST(UnpatchedGame, CorruptDataCrashesItWhereTheCaseSays) {
     for (const GuardCase& c : GuardCases()) {

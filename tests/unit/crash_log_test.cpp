@@ -362,7 +362,7 @@ void CountWholeReports(const std::string& text, const char* file, int (&reports)
 enum class Held { Nothing, LocalLog, BothLogs };
 
 // Eight threads fire 10^4 faults each, at one patch or spread over four; the
-// logs may be held by another writer meanwhile.
+// logs may be held by another writer, as another process would, meanwhile.
 TEST_F(CrashLogTest, EightThreadsFiringKeepCountsExactAndLinesWhole) {
     void* const page = VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, PAGE_NOACCESS);
     const uint32_t bad = reinterpret_cast<uint32_t>(page);
@@ -402,18 +402,19 @@ TEST_F(CrashLogTest, EightThreadsFiringKeepCountsExactAndLinesWhole) {
         const std::string inLocal = ReadBytes("Nuvrel.log"), inFallback = ReadBytes(FallbackLog);
         CountWholeReports(inLocal, "Nuvrel.log", reports);
         CountWholeReports(inFallback, "C:\\Nuvrel.log", reports);
+        // The first fifteen reports of each patch write their lines, none
+        // lost: all into Nuvrel.log, or all into the fallback while another
+        // writer holds Nuvrel.log; none while both are held.
         for (int patch = 0; patch < 4; ++patch) {
             const bool fired = c.spread || patch == 1;
             const uint32_t hits = fired ? (c.spread ? Threads / 4 : Threads) * Faults : 0;
             EXPECT_EQ(firing[patch].counter->hits, hits)
                 << c.name << ": hits of " << firing[patch].where;
-            EXPECT_LE(reports[patch], 15) << c.name << ": lines of " << firing[patch].where;
-            if (fired && c.held != Held::BothLogs) {
-                EXPECT_GE(reports[patch], 1) << c.name << ": lines of " << firing[patch].where;
-            }
-            if (c.held == Held::BothLogs) {
-                EXPECT_EQ(reports[patch], 0) << c.name << ": lines of " << firing[patch].where;
-            }
+            const int lines = fired && c.held != Held::BothLogs ? 15 : 0;
+            EXPECT_EQ(reports[patch], lines) << c.name << ": lines of " << firing[patch].where;
+        }
+        if (c.held == Held::Nothing) {
+            EXPECT_EQ(inFallback, "") << c.name << ": C:\\Nuvrel.log";
         }
         if (c.held == Held::LocalLog) {
             EXPECT_EQ(inLocal, "") << c.name << ": the held Nuvrel.log";
