@@ -152,13 +152,13 @@ const GuardCase cases[] = {
     {.patch = 7, .name = "third link unreadable", .cpu = toLast,
      .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x08, NoAccess},
               {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
-     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry3}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry3}}, .flags = 0,
      .after = {{Entry3 + 0x08, 0}, {Entry2 + 0x08, Entry3}},
      .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000388, extraList: 0x30000144; "
                  "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
     {.patch = 7, .name = "link of 0 at the site", .cpu = toLast,
      .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
-     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .after = {{Entry1 + 0x08, 0}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .flags = 0, .after = {{Entry1 + 0x08, 0}},
      .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144; "
                  "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
     // The link cannot be cut and stays; the walk still ends at the entry.
