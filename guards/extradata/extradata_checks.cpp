@@ -13,13 +13,18 @@ namespace {
 // An extra-data list lies at +0x44 of the world object that holds it.
 FormIds ListOwnerIds(uint32_t list) { return ObjectFormIds(list - 0x44); }
 
-// As CheckGameObject, and the object's first word must be readable. Both tests
-// are made whatever the first one found.
+// The bytes of an extra-data entry that the walks read: its type at +4 and
+// the next entry at +8.
+constexpr uint32_t EntryBytes = 12;
+
+// As CheckGameObject, and the object's first `bytes` bytes must be readable.
+// Both tests are made whatever the first one found.
 uint32_t CheckReadableVtable(PatchCounter& counter, const PatchRecord& record,
-                             const RegisterSnapshot& s, uint32_t object, const char* message) {
+                             const RegisterSnapshot& s, uint32_t object, const char* message,
+                             uint32_t bytes = 4) {
     uint32_t vtable;
     const bool gameVtable = HasGameVtable(object, &vtable);
-    const bool readable = !Unreadable(object);
+    const bool readable = !Unreadable(object, bytes);
     if (gameVtable && readable) return 0;
     CrashReport(counter, record, s, message, object, vtable);
     return 1;
@@ -33,12 +38,13 @@ uint32_t __attribute__((stdcall)) Patch6Check(RegisterSnapshot s) {
     return CheckGameObject(Patch6Counter, Patch6Record, s, s.ecx, InvalidThis);
 }
 
-// The entry that the link at EAX+8 leads to must be readable; a link of 0
-// fails too. The stub cuts the chain.
+// The entry that the link at EAX+8 leads to must be readable up to its own
+// link, which the stub reads next; a link of 0 fails too. The stub cuts the
+// chain.
 uint32_t __attribute__((stdcall)) Patch7Check(RegisterSnapshot s) {
     uint32_t next;
     SafeRead32(s.eax + 0x08, &next);
-    if (!Unreadable(next)) return 0;
+    if (!Unreadable(next, EntryBytes)) return 0;
     const FormIds ids = ListOwnerIds(s.esi);
     CrashReport(Patch7Counter, Patch7Record, s,
                 "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x; object "
@@ -52,11 +58,12 @@ uint32_t __attribute__((stdcall)) Patch8Check(RegisterSnapshot s) {
                                "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)");
 }
 
-// The first entry of the list in EBP, now in ESI, must be readable; if not,
-// the list is emptied. The stub hands in the searched type in the snapshot's
-// eax, so that the report shows it in its type field and its register line.
+// The first entry of the list in EBP, now in ESI, must be readable up to its
+// link, as the stub reads its type and its link; if not, the list is emptied.
+// The stub hands in the searched type in the snapshot's eax, so that the
+// report shows it in its type field and its register line.
 uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
-    if (s.esi == 0 || !Unreadable(s.esi)) return 0;
+    if (s.esi == 0 || !Unreadable(s.esi, EntryBytes)) return 0;
     const FormIds ids = ListOwnerIds(s.ebp);
     CrashReport(Patch9Counter, Patch9Record, s,
                 "All of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
@@ -66,12 +73,13 @@ uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
     return 1;
 }
 
-// The entry that the link at ESI+8 leads to must be readable; if not, the
-// chain ends at ESI. The type is in the snapshot's eax, as above.
+// The entry that the link at ESI+8 leads to must be readable up to its own
+// link; if not, the chain ends at ESI. The type is in the snapshot's eax, as
+// above.
 uint32_t __attribute__((stdcall)) Patch9CheckLink(RegisterSnapshot s) {
     uint32_t next;
     SafeRead32(s.esi + 0x08, &next);
-    if (next == 0 || !Unreadable(next)) return 0;
+    if (next == 0 || !Unreadable(next, EntryBytes)) return 0;
     const FormIds ids = ListOwnerIds(s.ebp);
     CrashReport(Patch9Counter, Patch9Record, s,
                 "Some of object's ExtraData are faulty (pointer: 0x%08x, extraList: 0x%08x, type: "
@@ -119,9 +127,11 @@ uint32_t __attribute__((stdcall)) Patch16Check(RegisterSnapshot s) {
                            "Link to 0x%08x is faulty (vtbl: 0x%08x)!");
 }
 
+// The object in EDI must be readable up to its member at +0xC, which the stub
+// loads.
 uint32_t __attribute__((stdcall)) Patch17Check(RegisterSnapshot s) {
     return CheckReadableVtable(Patch17Counter, Patch17Record, s, s.edi,
-                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)");
+                               "Invalid _THIS_ pointer: 0x%08x (vtbl: 0x%08x)", 0x10);
 }
 
 // The stub has loaded the object's vtable into EDX.
@@ -158,10 +168,10 @@ uint32_t __attribute__((stdcall)) Patch20CheckLink(RegisterSnapshot s) {
     return 1;
 }
 
-// Only the counter at +0x54 is tested; the float at +0x50 is taken as
-// writable with it.
+// The float at +0x50 and the counter at +0x54 of the node in EAX must take
+// the stub's stores.
 uint32_t __attribute__((stdcall)) Patch21Check(RegisterSnapshot s) {
-    if (!Unwritable(s.eax + 0x54)) return 0;
+    if (!Unwritable(s.eax + 0x50, 8)) return 0;
     CrashReport(Patch21Counter, Patch21Record, s, NullReference);
     return 1;
 }
@@ -171,8 +181,15 @@ uint32_t __attribute__((stdcall)) Patch22Check(RegisterSnapshot s) {
     return CheckGameObject(Patch22Counter, Patch22Record, s, s.esi, InvalidObject);
 }
 
+// The object in ECX must be a game object, readable up to its dword at +0x3C,
+// as the stub reads its byte at +0x24 and that dword. Its first and its last
+// word read prove the 64 bytes between them readable: they span at most two
+// pages.
 uint32_t __attribute__((stdcall)) Patch23Check(RegisterSnapshot s) {
-    return CheckGameObject(Patch23Counter, Patch23Record, s, s.ecx, InvalidThis);
+    uint32_t vtable, lastWord;
+    if (HasGameVtable(s.ecx, &vtable) && SafeRead32(s.ecx + 0x3C, &lastWord)) return 0;
+    CrashReport(Patch23Counter, Patch23Record, s, InvalidThis, s.ecx, vtable);
+    return 1;
 }
 
 // The object the pair at EAX links, in ESI, must be a readable game object;
@@ -218,9 +235,10 @@ uint32_t __attribute__((stdcall)) Patch28CheckObject(RegisterSnapshot s) {
     return 1;
 }
 
-// The node in EAX must be readable. The stub cuts the link that led to it.
+// The node in EAX must be readable, its item and its link at +4. The stub
+// cuts the link that led to it.
 uint32_t __attribute__((stdcall)) Patch28CheckNode(RegisterSnapshot s) {
-    return CheckReadable(Patch28Counter, Patch28Record, s, s.eax);
+    return CheckReadable(Patch28Counter, Patch28Record, s, s.eax, LinkIsFaulty, 8);
 }
 
 // The node's item, in ECX, must take the store at +4. The stub makes the node
@@ -229,11 +247,11 @@ uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
     return CheckWritable(Patch28Counter, Patch28Record, s, s.ecx + 0x04);
 }
 
-// The node in EBX must be readable. Its link at +4 that leads to unreadable
-// memory is cut without a report, unless ESI is the node's address + 0x48; a
-// link of 0 is left as it is.
+// The node in EBX must be readable, its item and its link at +4. The link
+// that leads to unreadable memory is cut without a report, unless ESI is the
+// node's address + 0x48; a link of 0 is left as it is.
 uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
-    if (CheckReadable(Patch29Counter, Patch29Record, s, s.ebx)) return 1;
+    if (CheckReadable(Patch29Counter, Patch29Record, s, s.ebx, LinkIsFaulty, 8)) return 1;
     if (s.esi == s.ebx + 0x48) return 0;
     uint32_t next;
     SafeRead32(s.ebx + 0x04, &next);

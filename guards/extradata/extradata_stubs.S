@@ -23,10 +23,12 @@ guard_stub 7
     cmp   dword ptr [eax + 0x08], 0
     jnz   .Lpass7
     exit_resume 7
-.Lcut7:                                  // the entry in EAX ends the chain
-    probe_write eax, 0x08, .Lend7
+.Lcut7:                                  // the entry in EAX ends the chain; the
+    pushfd                               // game gets the flags of the verdict,
+    probe_write eax, 0x08, .Lend7        // not those of the write probe
     mov   dword ptr [eax + 0x08], 0
 .Lend7:
+    popfd
     exit_resume 7
 
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the

@@ -116,18 +116,18 @@ TEST(ExtraDataProbes, ChecksProbeWhatTheirTestsNeedAndNothingElse) {
         std::vector<MemoryProbe> probes;
     } cases[] = {
         {8, "vtable just above the game's", {{false, List, 4}}},
-        {17, "vtable just above the game's", {{false, Object, 4}}},
+        {17, "vtable just above the game's", {{false, Object, 16}}},
         {24,
          "pair linking an object outside the game's vtables",
          {{false, Member, 4}, {true, Object, 4}}},
         {24, "pair of two zero dwords", {}},
         {9,
          "second entry has the type",
-         {{false, Entry1, 4}, {false, Entry2, 4}, {false, Entry3, 4}}},
-        {29, "last node", {{false, Node1, 4}}},
+         {{false, Entry1, 12}, {false, Entry2, 12}, {false, Entry3, 12}}},
+        {29, "last node", {{false, Node1, 8}}},
         {29,
          "unreadable link",
-         {{false, Node1, 4}, {false, NoAccessPage + 0x100, 4}, {true, Node1 + 4, 4}}},
+         {{false, Node1, 8}, {false, NoAccessPage + 0x100, 4}, {true, Node1 + 4, 4}}},
     };
     for (const auto& c : cases) {
         HostModel host;

@@ -27,6 +27,15 @@ constexpr uint32_t Item2 = WritablePage + 0x840;
 constexpr uint32_t Item3 = WritablePage + 0x880;
 // A word whose last two bytes lie past the end of the writable pages.
 constexpr uint32_t HalfWritable = WritablePage + WritableBytes - 2;
+// An object whose bytes from `offset` on lie past the end of the writable
+// pages, where nothing is mapped: readable up to there.
+constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + WritableBytes - offset; }
+// The read-only page follows unmapped memory: the writable pages' 64 KB
+// allocation block, past their end, which no other allocation can share.
+constexpr uint32_t AfterUnmapped = ReadOnlyPage;
+// The game image's header page, read-only, lies just below its first
+// section, which is writable: a word there takes a store, the one below not.
+constexpr uint32_t FirstGameWord = GameCodeBegin;
 constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t ReadOnly2 = ReadOnlyPage + 0x200;
 constexpr uint32_t ReadOnlyList = ReadOnlyPage + 0x144;
@@ -149,17 +158,30 @@ const GuardCase cases[] = {
     {.patch = 7, .name = "walk to the last of three entries", .cpu = toLast,
      .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, Entry3}},
      .exit = 0x41E129, .registers = {{Eax, Entry3}}, .flags = ZF | PF},
+    // Each check proves exactly the bytes its stub goes on to touch: an
+    // object that ends right behind them is sound.
+    {.patch = 7, .name = "last entry ending behind its link", .cpu = toLast, .data = {{Entry1 + 0x08, EndingBefore(0x0C)}},
+     .exit = 0x41E129, .registers = {{Eax, EndingBefore(0x0C)}}, .flags = ZF | PF},
     {.patch = 7, .name = "third link unreadable", .cpu = toLast,
      .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, Entry3}, {Entry3 + 0x08, NoAccess},
               {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
-     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry3}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry3}}, .flags = 0,
      .after = {{Entry3 + 0x08, 0}, {Entry2 + 0x08, Entry3}},
      .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000388, extraList: 0x30000144; "
                  "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
     {.patch = 7, .name = "link of 0 at the site", .cpu = toLast,
      .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
-     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .after = {{Entry1 + 0x08, 0}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .flags = 0, .after = {{Entry1 + 0x08, 0}},
      .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144; "
+                 "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
+    // The walk reads the link of the entry it moves to: the entry must be
+    // readable up to that link.
+    {.patch = 7, .name = "second link to an entry ending before its link", .cpu = toLast,
+     .data = {{Entry1 + 0x08, Entry2}, {Entry2 + 0x08, EndingBefore(0x08)},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .corrupt = true, .gameFault = 0x41E123, .exit = 0x41E129, .registers = {{Eax, Entry2}}, .flags = 0,
+     .after = {{Entry2 + 0x08, 0}, {Entry1 + 0x08, Entry2}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000348, extraList: 0x30000144; "
                  "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
     // The link cannot be cut and stays; the walk still ends at the entry.
     {.patch = 7, .name = "read-only entry with an unreadable link", .cpu = With(toLast, Eax, ReadOnly),
@@ -175,6 +197,9 @@ const GuardCase cases[] = {
 
     {.patch = 8, .name = "list with a game vtable", .cpu = lookUp, .data = {{List, LowestVtable}},
      .stack = {{0x0C, 0x123456AE}}, .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}},
+    {.patch = 8, .name = "list ending behind its vtable", .cpu = With(lookUp, Ecx, EndingBefore(0x04)),
+     .data = {{EndingBefore(0x04), LowestVtable}}, .stack = {{0x0C, 0x123456AE}},
+     .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}},
     {.patch = 8, .name = "unreadable list", .cpu = With(lookUp, Ecx, NoAccess), .stack = {{0x0C, 0x123456AE}},
      .corrupt = true, .exit = 0x41E241, .reports = {"Invalid _THIS_ pointer: 0x30020100 (vtbl: 0xffffffff)"}},
     {.patch = 8, .name = "vtable just above the game's", .cpu = lookUp, .data = {{List, 0xAA3F15}},
@@ -195,6 +220,14 @@ const GuardCase cases[] = {
      .flags = 0, .calls = {1, {{0xC9, {List, Entry2}}}}},
     {.patch = 9, .name = "no entry has the type", .cpu = findType,
      .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, Entry2}, {Entry2 + 0x04, 0x2E}},
+     .stack = {{0x14, 0x123456AE}},
+     .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}}, .flags = ZF | PF, .calls = {0}},
+    {.patch = 9, .name = "first entry ending behind its link", .cpu = findType,
+     .data = {{List + 0x04, EndingBefore(0x0C)}, {EndingBefore(0x0C) + 0x04, 0x10}}, .stack = {{0x14, 0x123456AE}},
+     .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}}, .flags = ZF | PF, .calls = {0}},
+    {.patch = 9, .name = "link to an entry ending behind its link", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, EndingBefore(0x0C)},
+              {EndingBefore(0x0C) + 0x04, 0x10}},
      .stack = {{0x14, 0x123456AE}},
      .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}}, .flags = ZF | PF, .calls = {0}},
     {.patch = 9, .name = "unreadable first entry", .cpu = findType,
@@ -236,6 +269,43 @@ const GuardCase cases[] = {
      .reports = {"Some of object's ExtraData are faulty (pointer: 0x30010108, extraList: 0x30000144, "
                  "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
      .calls = {0}},
+    // The walk reads an entry's type and its link: each entry must be
+    // readable up to the link.
+    {.patch = 9, .name = "first entry ending before its type", .cpu = findType,
+     .data = {{List + 0x04, EndingBefore(0x04)}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30003ffc, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    {.patch = 9, .name = "first entry ending before its link", .cpu = findType,
+     .data = {{List + 0x04, EndingBefore(0x08)}, {EndingBefore(0x08) + 0x04, 0x10},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E2A9, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30003ff8, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    {.patch = 9, .name = "link to an entry ending before its type", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, EndingBefore(0x04)},
+              {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF, .after = {{Entry1 + 0x08, 0}, {List + 0x04, Entry1}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    {.patch = 9, .name = "link to an entry ending before its link", .cpu = findType,
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0x10}, {Entry1 + 0x08, EndingBefore(0x08)},
+              {EndingBefore(0x08) + 0x04, 0x10}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E2A9, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF, .after = {{Entry1 + 0x08, 0}, {List + 0x04, Entry1}},
+     .reports = {"Some of object's ExtraData are faulty (pointer: 0x30000308, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
     // A read-only world object without a base object: its list stays as it was.
     {.patch = 9, .name = "read-only list with an unreadable first entry",
      .cpu = With(findType, Ebp, ReadOnlyList),
@@ -272,6 +342,9 @@ const GuardCase cases[] = {
     {.patch = 12, .name = "writable object", .cpu = callSetup, .x87 = {1, {2.5}},
      .exit = 0x439623, .registers = {{Ebx, Object}, {Ecx, Object}}, .espMoved = -8,
      .stackAfter = {{-4, 0}, {-8, 0xC12}}, .x87After = {2, 0.0}},
+    {.patch = 12, .name = "object ending behind its first word", .cpu = With(callSetup, Eax, EndingBefore(0x04)),
+     .x87 = {1, {2.5}}, .exit = 0x439623, .registers = {{Ebx, EndingBefore(0x04)}, {Ecx, EndingBefore(0x04)}},
+     .espMoved = -8, .stackAfter = {{-4, 0}, {-8, 0xC12}}, .x87After = {2, 0.0}},
     {.patch = 12, .name = "null object", .cpu = With(callSetup, Eax, 0), .x87 = {1, {2.5}},
      .corrupt = true, .exit = 0x43970C, .reports = {"NULL-pointer reference!"}},
     {.patch = 12, .name = "read-only object", .cpu = With(callSetup, Eax, ReadOnly), .x87 = {1, {2.5}},
@@ -331,9 +404,16 @@ const GuardCase cases[] = {
      .exit = 0x47C9A6, .registers = {{Esi, Member}}, .flags = PF},
     {.patch = 17, .name = "object without a member", .cpu = memberOfThis, .data = {{Object, HighestVtable}},
      .exit = 0x47C9E3, .registers = {{Esi, 0}}, .flags = ZF | PF},
+    {.patch = 17, .name = "object ending behind its member", .cpu = With(memberOfThis, Edi, EndingBefore(0x10)),
+     .data = {{EndingBefore(0x10), LowestVtable}, {EndingBefore(0x10) + 0x0C, Member}},
+     .exit = 0x47C9A6, .registers = {{Esi, Member}}, .flags = PF},
     {.patch = 17, .name = "unreadable object", .cpu = With(memberOfThis, Edi, NoAccess),
      .corrupt = true, .gameFault = 0x47C99F, .exit = 0x47CA1C,
      .reports = {"Invalid _THIS_ pointer: 0x30020100 (vtbl: 0xffffffff)"}},
+    {.patch = 17, .name = "object ending before its member", .cpu = With(memberOfThis, Edi, EndingBefore(0x0C)),
+     .data = {{EndingBefore(0x0C), LowestVtable}},
+     .corrupt = true, .gameFault = 0x47C99F, .exit = 0x47CA1C, .flags = 0,
+     .reports = {"Invalid _THIS_ pointer: 0x30003ff4 (vtbl: 0x00a2fc50)"}},
     {.patch = 17, .name = "vtable just above the game's", .cpu = memberOfThis,
      .data = {{Object, 0xAA3F15}, {Object + 0x0C, Member}},
      .corrupt = true, .exit = 0x47CA1C, .reports = {"Invalid _THIS_ pointer: 0x30000400 (vtbl: 0x00aa3f15)"}},
@@ -418,13 +498,20 @@ const GuardCase cases[] = {
      .stack = {{0x50, 0x3FC00000}}, .x87 = {2, {-2.25, 8.0}},
      .exit = 0x4A0CDC, .flags = OF | SF | AF | PF,
      .after = {{Object + 0x50, 0x3FC00000}, {Object + 0x54, 0x80000000}}},
+    {.patch = 21, .name = "node ending behind its counter", .cpu = With(fade, Eax, EndingBefore(0x58)),
+     .data = {{EndingBefore(0x04), 5}}, .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
+     .exit = 0x4A0CDC, .flags = PF, .after = {{EndingBefore(0x08), 0x3FC00000}, {EndingBefore(0x04), 6}}},
     {.patch = 21, .name = "null node", .cpu = With(fade, Eax, 0), .stack = {{0x50, 0x3FC00000}},
      .x87 = {1, {-2.25}}, .corrupt = true, .gameFault = 0x4A0CD5, .exit = 0x4A0D06,
      .reports = {"NULL-pointer reference!"}},
-    // The counter is tested, not the float before it.
     {.patch = 21, .name = "counter whose last two bytes are unmapped", .cpu = With(fade, Eax, HalfWritable - 0x54),
      .data = {{HalfWritable - 4, 0x40404040}}, .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
      .corrupt = true, .gameFault = 0x4A0CD5, .exit = 0x4A0D06, .after = {{HalfWritable - 4, 0x40404040}},
+     .reports = {"NULL-pointer reference!"}},
+    // The float is stored beside the counter, and must take the store too.
+    {.patch = 21, .name = "writable counter after a read-only float", .cpu = With(fade, Eax, FirstGameWord - 0x54),
+     .data = {{FirstGameWord, 0xCCCCCCCC}}, .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
+     .corrupt = true, .gameFault = 0x4A0CD9, .exit = 0x4A0D06, .after = {{FirstGameWord, 0xCCCCCCCC}},
      .reports = {"NULL-pointer reference!"}},
     {.patch = 21, .name = "read-only node", .cpu = With(fade, Eax, ReadOnly), .data = {{ReadOnly + 0x54, 6}},
      .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}}, .corrupt = true, .gameFault = 0x4A0CD5,
@@ -454,6 +541,10 @@ const GuardCase cases[] = {
      .data = {{Object, LowestVtable}, {Object + 0x3C, Member}, {Member, 0x23232323}},
      .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0x23232323}}, .espMoved = 4,
      .flags = PF},
+    {.patch = 23, .name = "object ending behind its result pointer", .cpu = With(result, Ecx, EndingBefore(0x40)),
+     .data = {{EndingBefore(0x40), LowestVtable}, {EndingBefore(0x04), Member}, {Member, 0x23232323}},
+     .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0x23232323}}, .espMoved = 4,
+     .flags = PF},
     {.patch = 23, .name = "bit 0 set", .cpu = result,
      .data = {{Object, HighestVtable}, {Object + 0x24, 0x01}, {Object + 0x3C, NoAccess}},
      .stack = {{0, ReturnAddress}}, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4,
@@ -467,6 +558,16 @@ const GuardCase cases[] = {
      .stack = {{0, ReturnAddress}}, .corrupt = true,
      .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
      .reports = {"Invalid _this_ pointer: 0x30000400 (vtbl: 0x00a2fc4f)!"}},
+    // The function reads the byte at +0x24 and the dword at +0x3C: the
+    // object must be readable up to there.
+    {.patch = 23, .name = "object ending before its flags byte", .cpu = With(result, Ecx, EndingBefore(0x24)),
+     .data = {{EndingBefore(0x24), LowestVtable}}, .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .gameFault = 0x4C9A80, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x30003fdc (vtbl: 0x00a2fc50)!"}},
+    {.patch = 23, .name = "object ending before its result pointer", .cpu = With(result, Ecx, EndingBefore(0x3C)),
+     .data = {{EndingBefore(0x3C), HighestVtable}}, .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .gameFault = 0x4C9A89, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x30003fc4 (vtbl: 0x00aa3f14)!"}},
     {.patch = 23, .name = "unreadable object", .cpu = With(result, Ecx, NoAccess),
      .stack = {{0, ReturnAddress}}, .corrupt = true, .gameFault = 0x4C9A80,
      .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
@@ -477,6 +578,9 @@ const GuardCase cases[] = {
     {.patch = 24, .name = "pair linking a game object", .cpu = pair,
      .data = {{Object, Member}, {Member, LowestVtable}},
      .exit = 0x4CEDA1, .registers = {{Esi, Member}}},
+    {.patch = 24, .name = "pair linking an object ending behind its vtable", .cpu = pair,
+     .data = {{Object, EndingBefore(0x04)}, {EndingBefore(0x04), HighestVtable}},
+     .exit = 0x4CEDA1, .registers = {{Esi, EndingBefore(0x04)}}},
     {.patch = 24, .name = "pair linking an object outside the game's vtables", .cpu = pair,
      .data = {{Object, Member}, {Object + 0x04, 0x24}, {Member, 0xAA3F15}},
      .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, Member}}, .after = {{Object, 0}, {Object + 0x04, 0x24}},
@@ -534,6 +638,15 @@ const GuardCase cases[] = {
               {Item1 + 0x04, 0x1111}, {Item3 + 0x04, 0x3333}},
      .exit = 0x4FA100, .registers = {{Eax, Node2}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
      .after = {{Item1 + 0x04, 0}, {Item3 + 0x04, 0x3333}}},
+    {.patch = 28, .name = "object ending behind its first-node link", .cpu = With(clearItems, Ecx, EndingBefore(0x0C)),
+     .exit = 0x4FA100, .registers = {{Eax, 0}, {Edx, 0}}, .flags = ZF | PF},
+    {.patch = 28, .name = "object beginning in unmapped memory", .cpu = With(clearItems, Ecx, AfterUnmapped - 0x08),
+     .exit = 0x4FA100, .registers = {{Eax, 0}, {Edx, 0}}, .flags = ZF | PF},
+    {.patch = 28, .name = "last node ending behind its link", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, Item1}, {Node1 + 0x04, EndingBefore(0x08)}, {EndingBefore(0x08), Item2},
+              {Item1 + 0x04, 0x1111}, {Item2 + 0x04, 0x2222}},
+     .exit = 0x4FA100, .registers = {{Eax, 0}, {Ecx, Item2}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Item1 + 0x04, 0}, {Item2 + 0x04, 0}}},
     {.patch = 28, .name = "unreadable object", .cpu = With(clearItems, Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x4FA0E3, .exit = 0x4FA100, .registers = {{Edx, 0}}, .flags = ZF | PF,
      .reports = {"Invalid _THIS_ pointer: 0x30020100!"}},
@@ -543,6 +656,13 @@ const GuardCase cases[] = {
      .registers = {{Eax, NoAccess}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
      .after = {{Node1 + 0x04, 0}, {Item1 + 0x04, 0}, {Object + 0x08, Node1}},
      .reports = {"Link to 0x30020100 is faulty!"}},
+    // The walk reads the node's link at +4: the node must be readable up to there.
+    {.patch = 28, .name = "first node ending before its link", .cpu = clearItems,
+     .data = {{Object + 0x08, EndingBefore(0x04)}, {EndingBefore(0x04), Item1}, {Item1 + 0x04, 0x1111}},
+     .corrupt = true, .gameFault = 0x4FA0F7, .exit = 0x4FA100,
+     .registers = {{Eax, EndingBefore(0x04)}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Object + 0x08, 0}, {Item1 + 0x04, 0x1111}},
+     .reports = {"Link to 0x30003ffc is faulty!"}},
     {.patch = 28, .name = "read-only item", .cpu = clearItems,
      .data = {{Object + 0x08, Node1}, {Node1, ReadOnly}, {Node1 + 0x04, Node2}},
      .corrupt = true, .gameFault = 0x4FA0F0, .exit = 0x4FA100,
@@ -566,6 +686,9 @@ const GuardCase cases[] = {
      .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, Node2}}, .flags = PF},
     {.patch = 29, .name = "last node", .cpu = chainStep, .data = {{Node1, Item1}},
      .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, 0}}, .flags = PF},
+    {.patch = 29, .name = "node ending behind its link", .cpu = With(chainStep, Ebx, EndingBefore(0x08)),
+     .data = {{EndingBefore(0x08), Item1}, {EndingBefore(0x04), Node2}},
+     .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, Node2}}, .flags = PF},
     {.patch = 29, .name = "node without an item", .cpu = chainStep, .data = {{Node1 + 0x04, Node2}},
      .exit = 0x4FA9AC, .registers = {{Edi, 0}}, .flags = ZF | PF},
     {.patch = 29, .name = "unreadable link of the node at ESI-0x48", .cpu = With(chainStep, Esi, Node1 + 0x48),
@@ -579,6 +702,10 @@ const GuardCase cases[] = {
      .data = {{ReadOnly, Item1}, {ReadOnly + 0x04, NoAccess}},
      .corrupt = true, .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, NoAccess}}, .flags = PF,
      .after = {{ReadOnly + 0x04, NoAccess}}},
+    {.patch = 29, .name = "node ending before its link", .cpu = With(chainStep, Ebx, EndingBefore(0x04)),
+     .data = {{EndingBefore(0x04), Item1}},
+     .corrupt = true, .gameFault = 0x4FA946, .exit = 0x4FA9AC, .flags = 0,
+     .reports = {"Link to 0x30003ffc is faulty!"}},
     {.patch = 29, .name = "unreadable node", .cpu = With(chainStep, Ebx, NoAccess),
      .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .reports = {"Link to 0x30020100 is faulty!"}},
 };

@@ -1,6 +1,6 @@
-// The extra-data, object and chain checks run on whatever the game's
-// registers hold: none of them may fault, whichever pointers are bad, and
-// each finds a fault exactly where its test fails.
+// What the extra-data, object and chain checks do beyond their verdicts,
+// which the case tables show through the plugin (tests/game/extradata_cases.cpp):
+// patch 27's index arithmetic, and the repairs, on pages of each protection.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,41 +10,16 @@
 
 extern "C" {
 #define CHECK(name) uint32_t __attribute__((stdcall)) name(RegisterSnapshot)
-CHECK(Patch6Check);
-CHECK(Patch7Check);
-CHECK(Patch8Check);
 CHECK(Patch9CheckFirst);
 CHECK(Patch9CheckLink);
-CHECK(Patch10Check);
-CHECK(Patch11Check);
-CHECK(Patch12Check);
-CHECK(Patch13Check);
-CHECK(Patch14Check);
-CHECK(Patch15Check);
-CHECK(Patch16Check);
-CHECK(Patch17Check);
-CHECK(Patch18Check);
-CHECK(Patch19Check);
-CHECK(Patch20CheckList);
-CHECK(Patch20CheckNode);
 CHECK(Patch20CheckLink);
-CHECK(Patch21Check);
-CHECK(Patch22Check);
-CHECK(Patch23Check);
 CHECK(Patch24Check);
-CHECK(Patch25Check);
-CHECK(Patch26Check);
 CHECK(Patch27Check);
-CHECK(Patch28CheckObject);
-CHECK(Patch28CheckNode);
-CHECK(Patch28CheckItem);
 CHECK(Patch29Check);
 #undef CHECK
 }
 
 namespace {
-
-using Check = uint32_t(__attribute__((stdcall)) *)(RegisterSnapshot);
 
 void Fill(uint32_t page, uint32_t word) {
     for (uint32_t at = page; at < page + 0x1000; at += 4) *reinterpret_cast<uint32_t*>(at) = word;
@@ -56,77 +31,17 @@ protected:
         Fill(readOnly, readOnly);
         DWORD previous;
         VirtualProtect(reinterpret_cast<void*>(readOnly), 0x1000, PAGE_READONLY, &previous);
-        Fill(gameObject, gameObject);
-        *reinterpret_cast<uint32_t*>(gameObject) = 0xA2FC50;
     }
     void TearDown() override {
-        for (uint32_t page : {writable, readOnly, noAccess, gameObject})
+        for (uint32_t page : {writable, readOnly, noAccess})
             VirtualFree(reinterpret_cast<void*>(page), 0, MEM_RELEASE);
     }
 
     ScratchDirectory directory;  // receives the reports
-    // Zeroes; words that point back into the page; no access; a game object
-    // whose other words point back into it.
+    // Zeroes; words that point back into the page; no access.
     const uint32_t writable = Page(PAGE_READWRITE), readOnly = Page(PAGE_READWRITE),
-                   noAccess = Page(PAGE_NOACCESS), gameObject = Page(PAGE_READWRITE);
+                   noAccess = Page(PAGE_NOACCESS);
 };
-
-// Every register holds the same value, one of those below.
-TEST_F(ExtraDataChecks, VerdictWhenEveryRegisterHoldsOneValue) {
-    const uint32_t values[] = {0,        4,        0xFFFFFFFF,   0xFFFFFFFC, writable,
-                               readOnly, noAccess, noAccess - 2, gameObject};
-    // A check finds nothing (0) when: patches 6, 22 and 23, the object is a
-    // game object; 8, 17 and 24, a readable game object; 7, 9's link, 13 and
-    // 20's link, the word at +8, +8, +0xC and +4 is a readable address (9's
-    // and 20's also 0); 9's first, ESI is 0 or readable; 10, 15, 25 and 28's
-    // object, +0xC, +0x1C, +4 and +8 are readable; 11, 12 and 21, the register
-    // (21: +0x54) is writable; 14 and 26, the register is not 0; 16, it is 0
-    // or a game object; 18, it lies among the game's vtables; 19, 20's list
-    // and node, 28's node and 29, it is readable; 28's item, +4 is writable.
-    // clang-format off
-    const struct {
-        const char* name;
-        Check check;
-        uint32_t verdicts[9];  // one per value, in the order above
-    } checks[] = {
-        {"patch 6",          Patch6Check,        {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 7",          Patch7Check,        {1, 1, 1, 1, 1, 0, 1, 1, 0}},
-        {"patch 8",          Patch8Check,        {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 9, first",   Patch9CheckFirst,   {0, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 9, link",    Patch9CheckLink,    {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 10",         Patch10Check,       {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 11",         Patch11Check,       {1, 1, 1, 1, 0, 1, 1, 1, 0}},
-        {"patch 12",         Patch12Check,       {1, 1, 1, 1, 0, 1, 1, 1, 0}},
-        {"patch 13",         Patch13Check,       {1, 1, 1, 1, 1, 0, 1, 1, 0}},
-        {"patch 14",         Patch14Check,       {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"patch 15",         Patch15Check,       {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 16",         Patch16Check,       {0, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 17",         Patch17Check,       {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 18",         Patch18Check,       {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"patch 19",         Patch19Check,       {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 20, list",   Patch20CheckList,   {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 20, node",   Patch20CheckNode,   {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 20, link",   Patch20CheckLink,   {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 21",         Patch21Check,       {1, 1, 1, 1, 0, 1, 1, 1, 0}},
-        {"patch 22",         Patch22Check,       {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 23",         Patch23Check,       {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 24",         Patch24Check,       {1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"patch 25",         Patch25Check,       {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 26",         Patch26Check,       {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"patch 28, object", Patch28CheckObject, {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 28, node",   Patch28CheckNode,   {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-        {"patch 28, item",   Patch28CheckItem,   {1, 1, 1, 1, 0, 1, 1, 1, 0}},
-        {"patch 29",         Patch29Check,       {1, 1, 1, 1, 0, 0, 1, 1, 0}},
-    };
-    // clang-format on
-    for (const auto& c : checks)
-        for (int i = 0; i < 9; ++i) {
-            const uint32_t value = values[i];
-            const RegisterSnapshot all = {value, value, value, value, value, value, value, value};
-            EXPECT_EQ(c.check(all), c.verdicts[i])
-                << c.name << " with every register 0x" << std::hex << value;
-        }
-}
 
 // Patch 27 tests the entry at ECX + 4 * EAX, the address computed in 32 bits.
 TEST_F(ExtraDataChecks, Patch27TestsTheEntryAtTheIndex) {
