@@ -31,43 +31,32 @@ bool WritesLine(uint8_t reportMode, uint32_t hits) {
     return hits <= ReportLineLimit;
 }
 
-// The plugin's writers take turns at the file. The turn is a mutex, made by
-// the first writer that needs it and kept for the life of the process. A
-// writer waits for its turn at most this long: the game may suspend a
-// thread in the middle of its line, and the others then go on without a
-// turn, as writers did before there were turns.
+// The plugin's writers take turns at the file. The turn is a slim lock, in
+// the process alone and free of kernel calls while nobody waits. A writer
+// waits for its turn at most this long: the game may suspend a thread in the
+// middle of its line, and the others then go on without a turn, as writers
+// did before there were turns.
 constexpr DWORD TurnWaitMilliseconds = 50;
-HANDLE turnMutex = nullptr;
+SRWLOCK turnLock = SRWLOCK_INIT;
 
-HANDLE TurnMutex() {
-    HANDLE mutex = __atomic_load_n(&turnMutex, __ATOMIC_ACQUIRE);
-    if (mutex) return mutex;
-    HANDLE made = CreateMutexA(nullptr, FALSE, nullptr);
-    if (!made) return nullptr;
-    mutex = InterlockedCompareExchangePointer(&turnMutex, made, nullptr);
-    if (!mutex) return made;
-    CloseHandle(made);  // another writer made it first
-    return mutex;
-}
-
-// Holds the turn for the file work of one line or report, if it comes in
-// time. An abandoned mutex passes to its waiter: the owner's thread ended in
-// the middle of a line.
+// Holds the turn for the file work of one line or report, if it comes in time.
 class FileTurn {
 public:
-    FileTurn() : mutex(TurnMutex()) {
-        if (!mutex) return;
-        const DWORD waited = WaitForSingleObject(mutex, TurnWaitMilliseconds);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) mutex = nullptr;
+    FileTurn() {
+        if (TryAcquireSRWLockExclusive(&turnLock)) return;
+        const DWORD start = GetTickCount();
+        while (!(held = TryAcquireSRWLockExclusive(&turnLock)) &&
+               GetTickCount() - start < TurnWaitMilliseconds)
+            Sleep(1);
     }
     ~FileTurn() {
-        if (mutex) ReleaseMutex(mutex);
+        if (held) ReleaseSRWLockExclusive(&turnLock);
     }
     FileTurn(const FileTurn&) = delete;
     FileTurn& operator=(const FileTurn&) = delete;
 
 private:
-    HANDLE mutex;
+    bool held = true;
 };
 
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
