@@ -93,6 +93,9 @@ enum class Outcome : uint8_t {
     InUse,
 };
 
+// What can be decided before any thread stops, the site's present bytes
+// included: a read that faults while the threads are held would wait in the
+// exception dispatcher for locks a held thread may own.
 Outcome Screen(const PatchRecord* record) {
     if (!record || record->site == 0 || !record->entry) return Outcome::Skipped;
     // A resume address inside the jump's five bytes would land in the middle
@@ -180,8 +183,11 @@ bool InAPendingSite(const HeldThread& thread, const PatchEntry* table,
     return false;
 }
 
-// A thread inside a site runs on for a moment, alone, and is looked at again.
-constexpr int LooksAtAThread = 5;
+// A thread inside a site runs on for a moment, alone, and is looked at again;
+// each moment is twice as long as the one before, so that a thread that
+// waits for a processor gets one. A thread still inside after the last look
+// keeps that site from being written.
+constexpr int LooksAtAThread = 5;  // moments of 1, 2, 4 and 8 ms between them
 
 void MoveOutOfPendingSites(HeldThread& thread, const PatchEntry* table,
                            const std::vector<Outcome>& outcomes) {
@@ -189,7 +195,7 @@ void MoveOutOfPendingSites(HeldThread& thread, const PatchEntry* table,
          look < LooksAtAThread && thread.handle && InAPendingSite(thread, table, outcomes);
          ++look) {
         Release(thread);
-        Sleep(1);
+        Sleep(1 << (look - 1));
         Hold(thread);
     }
 }

@@ -114,17 +114,23 @@ bool SpinnerPassed(uint32_t passes) {
     return static_cast<int32_t>(SpinnerPasses - until) >= 0;
 }
 
-// The plugin's calls into the heap, the crash log's file open and the
-// system's locks, watched for any made while the spinner is held suspended:
-// a suspended thread may hold the lock such a call waits for.
+// The plugin's calls during Load, watched for when they come: its calls into
+// the heap, the crash log's file open and the system's locks must come while
+// the spinner runs (a held thread may own the lock such a call waits for),
+// and its changes of the game code's protection, which open a site for its
+// jump, while the spinner is held.
 HANDLE watchedSpinner;
 const char* heldCall;  // the first call made while the spinner was held
+int heldProtections, runningProtections;
 
-void Watch(const char* call) {
-    if (!watchedSpinner || heldCall) return;
+bool SpinnerHeld() {
     const DWORD previous = SuspendThread(watchedSpinner);
     ResumeThread(watchedSpinner);
-    if (previous != static_cast<DWORD>(-1) && previous > 0) heldCall = call;
+    return previous != static_cast<DWORD>(-1) && previous > 0;
+}
+
+void Watch(const char* call) {
+    if (watchedSpinner && !heldCall && SpinnerHeld()) heldCall = call;
 }
 
 void* (*systemMalloc)(size_t);
@@ -133,6 +139,7 @@ void* (*systemRealloc)(void*, size_t);
 void (*systemFree)(void*);
 FILE* (*systemFsopen)(const char*, const char*, int);
 void(WINAPI* systemEnterCriticalSection)(CRITICAL_SECTION*);
+BOOL(WINAPI* systemVirtualProtect)(void*, SIZE_T, DWORD, DWORD*);
 
 void* WatchedMalloc(size_t bytes) {
     Watch("malloc");
@@ -159,6 +166,13 @@ void WINAPI WatchedEnterCriticalSection(CRITICAL_SECTION* section) {
     systemEnterCriticalSection(section);
 }
 
+BOOL WINAPI WatchedVirtualProtect(void* address, SIZE_T bytes, DWORD protection, DWORD* previous) {
+    const uint32_t at = reinterpret_cast<uint32_t>(address);
+    if (watchedSpinner && at >= GameCodeBegin && at < GameCodeEnd)
+        ++(SpinnerHeld() ? heldProtections : runningProtections);
+    return systemVirtualProtect(address, bytes, protection, previous);
+}
+
 template <typename Function>
 void Replace(HMODULE plugin, const char* dll, const char* name, Function& system,
              Function watched) {
@@ -175,6 +189,7 @@ void WatchPluginCalls(HMODULE plugin) {
     Replace(plugin, "msvcrt.dll", "_fsopen", systemFsopen, WatchedFsopen);
     Replace(plugin, "KERNEL32.dll", "EnterCriticalSection", systemEnterCriticalSection,
             WatchedEnterCriticalSection);
+    Replace(plugin, "KERNEL32.dll", "VirtualProtect", systemVirtualProtect, WatchedVirtualProtect);
 }
 
 // Each round a new spinner passes patch 0's site, from the game's own bytes
@@ -193,7 +208,6 @@ TEST(LoadWithGameThreads, ParkedSiteStaysWholeAndTheSpunSiteGetsItsJump) {
     WatchPluginCalls(host.plugin);
     LeadSpunExitBack();
     const std::string inUse = "Patch address " + Hex(ParkedSite) + " is in use by a thread\r\n";
-    std::string expectedLog;
 
     for (int round = 1; round <= Rounds && !HasFailure(); ++round) {
         const std::string where = "round " + std::to_string(round);
@@ -207,13 +221,18 @@ TEST(LoadWithGameThreads, ParkedSiteStaysWholeAndTheSpunSiteGetsItsJump) {
         HANDLE parked = ParkInPatch2();
         watchedSpinner = spinner;
         heldCall = nullptr;
+        heldProtections = runningProtections = 0;
+        const std::string logBefore = host.CrashLog();
 
         EXPECT_TRUE(host.Load(AcceptedHost())) << where;
 
         watchedSpinner = nullptr;
-        EXPECT_EQ(heldCall, nullptr) << where << ": called while the other threads were held";
-        expectedLog += inUse;
-        EXPECT_EQ(host.CrashLog(), expectedLog) << where;
+        EXPECT_EQ(std::string(heldCall ? heldCall : ""), "")
+            << where << ": called while the other threads were held";
+        EXPECT_EQ(runningProtections, 0) << where << ": game code opened while the spinner ran";
+        EXPECT_GT(heldProtections, 0) << where << ": game code opened while the spinner was held";
+        EXPECT_EQ(host.CrashLog().substr(logBefore.size()), inUse)
+            << where << ": lines of this Load";
         EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(ParkedSite),
                               &PristineGameImage()[ParkedSite - GameCodeBegin], 5),
                   0)
