@@ -73,17 +73,17 @@ bool Joined(HANDLE thread) {
     return ended;
 }
 
-volatile bool parkedStarted, idleStop;
+// Runs until its context is set elsewhere.
+volatile bool parkedStarted;
 DWORD WINAPI Idle(void*) {
     parkedStarted = true;
-    while (!idleStop) YieldProcessor();
-    return 0;
+    for (;;) YieldProcessor();
 }
 
 // A thread stopped at the second instruction of patch 2's site, as if it had
 // just run the first: suspended, and with the game's registers there.
 HANDLE ParkInPatch2() {
-    parkedStarted = idleStop = false;
+    parkedStarted = false;
     HANDLE thread = CreateThread(nullptr, 0, Idle, nullptr, 0, &parkedEnding.thread);
     while (!parkedStarted) Sleep(0);
     SuspendThread(thread);

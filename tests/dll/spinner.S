@@ -7,7 +7,9 @@
     .text
 
     .equ PATCH0_SITE, 0x401698
-    .equ SPIN_DELAY, 60   // passes outside the site between two entries
+    // Steps outside the site between two entries: the spinner stands inside
+    // the site's five bytes at about one moment in twenty.
+    .equ SPIN_DELAY, 60
 
 // DWORD __stdcall SpinThroughPatch0(void*)
     .globl _SpinThroughPatch0@4, _SpinnerPass
