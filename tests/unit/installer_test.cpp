@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/rig/import_patch.h"
 #include "tests/rig/scratch_directory.h"
 
 namespace {
@@ -238,4 +240,132 @@ TEST_F(InstallerTest, JumpOfAnotherPluginStaysAndOwnJumpIsWrittenAgain) {
     EXPECT_EQ(ReadBytes("Nuvrel.log"), Line("Patch address 0x%08x already holds a jump", foreign));
     EXPECT_EQ(Words(counters[0]), "{7, 0, 0}") << "the skipped record's counter";
     EXPECT_EQ(Words(counters[1]), "{0, 0, 0}") << "the rewritten record's counter";
+}
+
+namespace {
+
+// A thread stopped at `instruction`, as if it had run the code up to there:
+// suspended, with that EIP. It goes back to where it was, and ends, when
+// the test is done with it.
+class ParkedThread {
+public:
+    explicit ParkedThread(uint32_t instruction) {
+        thread = CreateThread(nullptr, 0, Idle, this, 0, nullptr);
+        while (!started) Sleep(0);
+        SuspendThread(thread);
+        saved.ContextFlags = CONTEXT_FULL;
+        GetThreadContext(thread, &saved);
+        CONTEXT parked = saved;
+        parked.Eip = instruction;
+        SetThreadContext(thread, &parked);
+    }
+    ~ParkedThread() {
+        SetThreadContext(thread, &saved);
+        stop = true;
+        ResumeThread(thread);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    ParkedThread(const ParkedThread&) = delete;
+    ParkedThread& operator=(const ParkedThread&) = delete;
+
+private:
+    static DWORD WINAPI Idle(void* self) {
+        auto* parked = static_cast<ParkedThread*>(self);
+        parked->started = true;
+        while (!parked->stop) YieldProcessor();
+        return 0;
+    }
+    volatile bool started = false, stop = false;
+    HANDLE thread;
+    CONTEXT saved;
+};
+
+}  // namespace
+
+// A thread stopped past a site's first byte would go on inside the jump: that
+// site keeps its bytes, with a line, and the others get their jumps. One at
+// the first byte runs the whole jump, one just past the five bytes none of
+// it. The lines keep the table's order.
+TEST_F(InstallerTest, SiteWithAThreadInsideItsFiveBytesStaysWhole) {
+    const uint32_t entry = 0x7FFE0000;
+    const struct {
+        int32_t threadFromSite;
+        bool installed;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {-1, true}};
+    const int count = sizeof cases / sizeof cases[0];
+    std::vector<PatchRecord> records;
+    std::vector<PatchCounter> counters(count + 2, PatchCounter{9, 9, 9});
+    std::vector<std::unique_ptr<ParkedThread>> threads;
+    std::string expectedChanges, expectedLog;
+    const uint32_t misplaced = pages.Page(2) + 0x10, unwritable = pages.Reserved() + 0x10;
+    records.push_back({0x100, "test", misplaced, misplaced + 2, 0, StubAt(entry), 0});
+    expectedLog += Line("Wrong patch address: 0x%08x", misplaced);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t site = pages.Page(0) + 0x10 + 0x20 * i;
+        records.push_back({0x100, "test", site, site + 5, 0, StubAt(entry), 0});
+        threads.push_back(std::make_unique<ParkedThread>(site + cases[i].threadFromSite));
+        if (cases[i].installed)
+            expectedChanges += JumpBytes(site, entry);
+        else
+            expectedLog += Line("Patch address 0x%08x is in use by a thread", site);
+    }
+    records.push_back({0x100, "test", unwritable, unwritable + 5, 0, StubAt(entry), 0});
+    expectedLog += Line("Patch address 0x%08x is not writable", unwritable);
+    std::vector<PatchEntry> table;
+    for (size_t i = 0; i < records.size(); ++i) table.push_back({&records[i], &counters[i]});
+
+    InstallPatches(table.data(), table.size());
+
+    EXPECT_EQ(pages.Changes(), expectedChanges);
+    EXPECT_EQ(ReadBytes("Nuvrel.log"), expectedLog);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(Words(counters[i + 1]), cases[i].installed ? "{0, 0, 0}" : "{9, 9, 9}")
+            << "thread at site" << std::showpos << cases[i].threadFromSite << ": counter words";
+    }
+}
+
+namespace {
+
+// GetThreadContext failing for every thread, as it may for one.
+BOOL WINAPI UnreadableContext(HANDLE, CONTEXT*) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+DWORD WINAPI RunUntil(void* stop) {
+    while (!*static_cast<volatile bool*>(stop)) YieldProcessor();
+    return 0;
+}
+
+}  // namespace
+
+// A running thread whose registers cannot be read may stand in any site: no
+// site is written, and each has its line.
+TEST_F(InstallerTest, ThreadThatCannotBeReadKeepsEverySiteWhole) {
+    const uint32_t entry = 0x7FFE0000;
+    const uint32_t first = pages.Page(0) + 0x10, second = pages.Page(1) + 0x10;
+    const PatchRecord records[] = {{0x100, "test", first, first + 5, 0, StubAt(entry), 0},
+                                   {0x100, "test", second, second + 5, 0, StubAt(entry), 0}};
+    PatchCounter counters[2] = {{9, 9, 9}, {9, 9, 9}};
+    const PatchEntry table[] = {{&records[0], &counters[0]}, {&records[1], &counters[1]}};
+    HMODULE program = GetModuleHandleA(nullptr);
+    void* systemGetThreadContext = ReplaceImport(program, "KERNEL32.dll", "GetThreadContext",
+                                                 reinterpret_cast<void*>(UnreadableContext));
+    ASSERT_NE(systemGetThreadContext, nullptr);
+    volatile bool stop = false;
+    HANDLE running = CreateThread(nullptr, 0, RunUntil, const_cast<bool*>(&stop), 0, nullptr);
+
+    InstallPatches(table, 2);
+
+    ReplaceImport(program, "KERNEL32.dll", "GetThreadContext", systemGetThreadContext);
+    stop = true;
+    WaitForSingleObject(running, INFINITE);
+    CloseHandle(running);
+    EXPECT_EQ(pages.Changes(), "");
+    EXPECT_EQ(ReadBytes("Nuvrel.log"),
+              Line("Patch address 0x%08x is in use by a thread", first) +
+                  Line("Patch address 0x%08x is in use by a thread", second));
+    EXPECT_EQ(Words(counters[0]), "{9, 9, 9}");
+    EXPECT_EQ(Words(counters[1]), "{9, 9, 9}");
 }
