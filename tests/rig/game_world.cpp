@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include "patch/guard.h"
+
+extern "C" const char ProbeReadTouch[];
+
 namespace {
 
 struct Page {
@@ -16,6 +20,7 @@ const Page pages[] = {
     {WritablePage, WritableBytes, PAGE_READWRITE},
     {ReadOnlyPage, 0x1000, PAGE_READONLY},
     {NoAccessPage, 0x1000, PAGE_NOACCESS},
+    {GuardPage, 0x1000, PAGE_READWRITE | PAGE_GUARD},
 };
 
 void* Map(const Page& page) {
@@ -43,3 +48,28 @@ void PrepareGameData(const Word* words, int count) {
 }
 
 uint32_t ReadWord(uint32_t address) { return *reinterpret_cast<const uint32_t*>(address); }
+
+namespace {
+
+DWORD touchException;
+LONG CALLBACK SeeTouch(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionAddress == ProbeReadTouch)
+        touchException = exception->ExceptionRecord->ExceptionCode;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+// The touch is this program's own read probe, whose handler takes the
+// exception after this one has seen it and puts the guard back.
+bool Guarded(uint32_t address) {
+    MEMORY_BASIC_INFORMATION region;
+    if (!VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) ||
+        !(region.Protect & PAGE_GUARD))
+        return false;
+    touchException = 0;
+    void* const handler = AddVectoredExceptionHandler(1, SeeTouch);
+    ProbeRead(address, 1);
+    RemoveVectoredExceptionHandler(handler);
+    return touchException == STATUS_GUARD_PAGE_VIOLATION;
+}

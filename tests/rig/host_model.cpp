@@ -46,19 +46,19 @@ struct ProbeName {
 const ProbeName probeNames[2] = {{"ProbeRead@8", ProbeRead, RecordReadProbe},
                                  {"ProbeWrite@8", ProbeWrite, RecordWriteProbe}};
 
-// A symbol's address in a link map, at the image base its file names; 0 when
-// the map does not list it.
-uint32_t MappedAddress(const std::string& map, const std::string& symbol) {
+// The symbols of a link map, at the image base its file names: each line that
+// holds just an address and a name.
+std::map<std::string, uint32_t> MappedSymbols(const std::string& map) {
+    std::map<std::string, uint32_t> symbols;
     std::istringstream lines(map);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string address, name, more;
-        if (words >> address >> name && !(words >> more) && name == symbol &&
-            address.rfind("0x", 0) == 0)
-            return std::strtoul(address.c_str(), nullptr, 16);
+        if (words >> address >> name && !(words >> more) && address.rfind("0x", 0) == 0)
+            symbols.emplace(name, std::strtoul(address.c_str(), nullptr, 16));
     }
-    return 0;
+    return symbols;
 }
 
 void WriteCode(uint32_t at, const void* bytes, size_t size) {
@@ -128,14 +128,17 @@ HostModel::HostModel(Placement placement) {
     plugin = LoadPlaced(installed, placement);
     if (!plugin) return;
     ReplaceImport(plugin, "USER32.dll", "MessageBeep", reinterpret_cast<void*>(CountBeep));
+    // The symbols of the link that made the DLL, moved to where it lies.
+    const uint32_t rebase = reinterpret_cast<uint32_t>(plugin) - PreferredBase();
+    for (const auto& [name, address] : MappedSymbols(ReadBytes(BuiltFile("Nuvrel.map"))))
+        symbols.emplace(name, address + rebase);
     // Each probe's entry becomes a jump to its recorder, where the address
     // the map gives holds the probe's own code (and the map is not left over
     // from an older link).
-    map = ReadBytes(BuiltFile("Nuvrel.map"));
     for (int write = 0; write < 2; ++write) {
         const ProbeName& probe = probeNames[write];
         const uint32_t entry = PluginSymbol(probe.symbol);
-        if (!entry || !InPlugin(entry + ProbeCodeCompared) ||
+        if (!InPlugin(entry) || !InPlugin(entry + ProbeCodeCompared) ||
             std::memcmp(reinterpret_cast<const void*>(entry),
                         reinterpret_cast<const void*>(probe.ownCopy), ProbeCodeCompared) != 0)
             continue;
@@ -149,8 +152,8 @@ HostModel::HostModel(Placement placement) {
 }
 
 uint32_t HostModel::PluginSymbol(const std::string& name) const {
-    const uint32_t mapped = MappedAddress(map, name);
-    return mapped ? mapped - PreferredBase() + reinterpret_cast<uint32_t>(plugin) : 0;
+    const auto symbol = symbols.find(name);
+    return symbol == symbols.end() ? 0 : symbol->second;
 }
 
 uint32_t HostModel::Hits(int patch) const {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,9 @@ public:
 private:
     template <typename Call>
     bool WithConsole(Call call);
-    std::string map;                // Nuvrel.map
-    uint32_t probeEntries[2] = {};  // read, write; 0: not recorded
-    uint8_t probeBytes[2][5];       // what each entry held before its jump
+    std::map<std::string, uint32_t> symbols;  // Nuvrel.map's, as loaded
+    uint32_t probeEntries[2] = {};            // read, write; 0: not recorded
+    uint8_t probeBytes[2][5];                 // what each entry held before its jump
 };
 
 // Host's handle function: counts its calls and answers HostHandleValue.
