@@ -4,9 +4,7 @@
 
 #include <cstring>
 
-#include "patch/guard.h"
-
-extern "C" const char ProbeReadTouch[];
+#include "tests/rig/probe_calls.h"
 
 namespace {
 
@@ -49,27 +47,8 @@ void PrepareGameData(const Word* words, int count) {
 
 uint32_t ReadWord(uint32_t address) { return *reinterpret_cast<const uint32_t*>(address); }
 
-namespace {
-
-DWORD touchException;
-LONG CALLBACK SeeTouch(EXCEPTION_POINTERS* exception) {
-    if (exception->ExceptionRecord->ExceptionAddress == ProbeReadTouch)
-        touchException = exception->ExceptionRecord->ExceptionCode;
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-}  // namespace
-
-// The touch is this program's own read probe, whose handler takes the
-// exception after this one has seen it and puts the guard back.
 bool Guarded(uint32_t address) {
     MEMORY_BASIC_INFORMATION region;
-    if (!VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) ||
-        !(region.Protect & PAGE_GUARD))
-        return false;
-    touchException = 0;
-    void* const handler = AddVectoredExceptionHandler(1, SeeTouch);
-    ProbeRead(address, 1);
-    RemoveVectoredExceptionHandler(handler);
-    return touchException == STATUS_GUARD_PAGE_VIOLATION;
+    return VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) &&
+           (region.Protect & PAGE_GUARD) && TouchException(address) == STATUS_GUARD_PAGE_VIOLATION;
 }

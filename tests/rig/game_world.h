@@ -23,5 +23,5 @@ void PrepareGameData(const Word* words, int count);
 uint32_t ReadWord(uint32_t address);
 
 // Whether the page at `address` is behind a guard: the system says so, and a
-// touch meets STATUS_GUARD_PAGE_VIOLATION (and leaves the guard in place).
+// touch meets STATUS_GUARD_PAGE_VIOLATION. The touch takes the guard.
 bool Guarded(uint32_t address);

@@ -11,6 +11,7 @@
 
 #include "patch/guard.h"
 #include "plugin/host_interface.h"
+#include "tests/rig/probe_calls.h"
 #include "tests/rig/scratch_directory.h"
 
 // A host the plugin accepts: version 12, the supported game, not the editor.
@@ -26,9 +27,6 @@ std::string BuiltFile(const std::string& name);
 HMODULE LoadPlaced(const std::string& path, Placement placement);
 // The image base a DLL's file names.
 uint32_t PreferredImageBase(const std::string& path);
-
-// The plugin's probes and this program's copy of them (patch/probe.S).
-using Probe = BOOL(__attribute__((stdcall)) *)(uint32_t address, uint32_t bytes);
 
 class HostModel {
 public:

@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "patch/guard.h"
-
-using Probe = BOOL(__attribute__((stdcall)) *)(uint32_t address, uint32_t bytes);
+#include "tests/rig/probe_calls.h"
 
 extern "C" {
 extern const char ProbeReadTouch[], ProbeReadFailed[], ProbeWriteTouch[], ProbeWriteFailed[];
 EXCEPTION_DISPOSITION ProbeHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
-uint32_t CallMarked(Probe probe, uint32_t address, uint32_t bytes, uint32_t* after);
-void TouchByte(uint32_t address);
-extern const char TouchByteLoad[], TouchByteDone[];
 }
 
 namespace {
@@ -64,24 +60,6 @@ DWORD Protection(uint32_t address) {
     MEMORY_BASIC_INFORMATION region;
     VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region);
     return region.Protect;
-}
-
-// The code of the exception that one plain read of the byte raises; 0 when
-// the read goes through.
-DWORD touchException;
-LONG CALLBACK CatchTouch(EXCEPTION_POINTERS* exception) {
-    if (exception->ExceptionRecord->ExceptionAddress != TouchByteLoad)
-        return EXCEPTION_CONTINUE_SEARCH;
-    touchException = exception->ExceptionRecord->ExceptionCode;
-    exception->ContextRecord->Eip = reinterpret_cast<DWORD>(TouchByteDone);
-    return EXCEPTION_CONTINUE_EXECUTION;
-}
-DWORD TouchException(uint32_t address) {
-    touchException = 0;
-    void* const handler = AddVectoredExceptionHandler(1, CatchTouch);
-    TouchByte(address);
-    RemoveVectoredExceptionHandler(handler);
-    return touchException;
 }
 
 // The page has the protection it had, its guard included: the system says so,
@@ -171,9 +149,6 @@ TEST(Probes, KeepEveryRegisterButEax) {
         {"null", 0, 4, 1},
         {"no bytes", pages[1], 0, 0},
     };
-    const uint32_t marks[] = {0x0B0B0B0B, 0x0C0C0C0C, 0x0D0D0D0D,
-                              0x51515151, 0xD1D1D1D1, 0xB9B9B9B9};
-    const char* names[] = {"ebx", "ecx", "edx", "esi", "edi", "ebp"};
     for (const Probe probe : {ProbeRead, ProbeWrite}) {
         for (const auto& c : cases) {
             const std::string what =
@@ -181,7 +156,8 @@ TEST(Probes, KeepEveryRegisterButEax) {
             uint32_t after[7] = {};
             EXPECT_EQ(CallMarked(probe, c.address, c.bytes, after), c.answer) << what;
             for (int r = 0; r < 6; ++r)
-                EXPECT_EQ(Hex(after[r]), Hex(marks[r])) << what << ": " << names[r];
+                EXPECT_EQ(Hex(after[r]), Hex(RegisterMarks[r]))
+                    << what << ": " << MarkedRegisters[r];
             EXPECT_EQ(after[6], 8u) << what << ": the probe removes its two arguments";
         }
     }

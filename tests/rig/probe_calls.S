@@ -1,6 +1,4 @@
-// Calls for the probe tests that C++ cannot make: a probe called with a
-// known value in every register, and a plain one-byte read whose exception
-// a test catches by its address.
+// The calls of probe_calls.h that C++ cannot make.
     .intel_syntax noprefix
 
     .data
@@ -10,10 +8,8 @@ answer:     .long 0
 espBefore:  .long 0
 
     .text
-// uint32_t CallMarked(Probe probe, uint32_t address, uint32_t bytes, uint32_t* after)
-// Calls probe(address, bytes) with EBX, ECX, EDX, ESI, EDI and EBP set to
-// the values below, stores them as the call left them in after[0..5] and in
-// after[6] how far ESP moved over the call; returns EAX.
+// uint32_t CallMarked(Probe probe, uint32_t address, uint32_t bytes, uint32_t* after),
+// with the marks of RegisterMarks.
     .globl _CallMarked
 _CallMarked:
     push  ebp
@@ -54,7 +50,8 @@ _CallMarked:
     mov   eax, [answer]
     ret
 
-// void TouchByte(uint32_t address): reads the byte at TouchByteLoad.
+// void TouchByte(uint32_t address): reads the byte at TouchByteLoad, for
+// TouchException.
     .globl _TouchByte, _TouchByteLoad, _TouchByteDone
 _TouchByte:
     mov   ecx, [esp + 4]

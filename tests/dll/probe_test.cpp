@@ -1,7 +1,9 @@
-// A guard page in the game's data is one more unreadable page to every guard:
-// each corrupt case whose bad pointer leads into the no-access page gives,
-// with that pointer moved into the guard page, the same exit, registers,
-// repairs, probes and reports, and the page keeps its guard.
+// The plugin's own probes as it runs them. They keep every register but EAX,
+// and so do the host model's recorders in front of them. A guard page in the
+// game's data is one more unreadable page to every guard: each corrupt case
+// whose bad pointer leads into the no-access page gives, with that pointer
+// moved into the guard page, the same exit, registers, repairs, probes and
+// reports, and the page keeps its guard.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,7 +101,51 @@ Played Play(const GuardCase& c, Placement placement) {
     return played;
 }
 
+class OwnProbes : public testing::TestWithParam<Placement> {};
 class GuardPages : public testing::TestWithParam<Placement> {};
+
+// Stubs may call the probes in line with only EAX saved.
+TEST_P(OwnProbes, KeepEveryRegisterButEaxRecordedOrNot) {
+    HostModel host(GetParam());
+    ASSERT_TRUE(host.Start());
+    PrepareGameData(nullptr, 0);
+    const struct {
+        const char* what;
+        uint32_t address, bytes;
+        uint32_t unreadable, unwritable;
+    } cases[] = {
+        {"a word", WritablePage + 8, 4, 0, 0},
+        {"a read-only word", ReadOnlyPage + 8, 4, 0, 1},
+        {"a span into the no-access page", NoAccessPage - 2, 4, 1, 1},
+        {"the guard page", GuardPage + 8, 4, 1, 1},
+    };
+    for (bool recorded : {true, false}) {
+        if (!recorded) host.StopRecordingProbes();
+        for (bool write : {false, true}) {
+            const Probe probe = host.PluginProbe(write);
+            ASSERT_NE(probe, nullptr) << "Nuvrel.map does not show the plugin's probes";
+            for (const auto& c : cases) {
+                const std::string what = std::string(write ? "write" : "read") + " probe, " +
+                                         c.what + (recorded ? ", recorded" : "");
+                PluginProbes.clear();
+                uint32_t after[7];
+                EXPECT_EQ(CallMarked(probe, c.address, c.bytes, after),
+                          write ? c.unwritable : c.unreadable)
+                    << what;
+                for (int r = 0; r < 6; ++r)
+                    EXPECT_EQ(Hex(after[r]), Hex(RegisterMarks[r]))
+                        << what << ": " << MarkedRegisters[r];
+                EXPECT_EQ(after[6], 8u) << what << ": the probe removes its two arguments";
+                const std::vector<MemoryProbe> made =
+                    recorded ? std::vector<MemoryProbe>{{write, c.address, c.bytes}}
+                             : std::vector<MemoryProbe>{};
+                EXPECT_EQ(ProbeText(PluginProbes), ProbeText(made)) << what << ": recorded";
+            }
+            EXPECT_TRUE(Guarded(GuardPage)) << (write ? "write" : "read") << " probe";
+            PrepareGameData(nullptr, 0);
+        }
+    }
+}
 
 TEST_P(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard) {
     for (const GuardCase& c : GuardCases()) {
@@ -135,11 +181,14 @@ TEST_P(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard) {
     }
 }
 
+std::string PlacementName(const testing::TestParamInfo<Placement>& info) {
+    return info.param == Placement::Preferred ? "AtPreferredBase" : "Displaced";
+}
+INSTANTIATE_TEST_SUITE_P(Placements, OwnProbes,
+                         testing::Values(Placement::Preferred, Placement::Displaced),
+                         PlacementName);
 INSTANTIATE_TEST_SUITE_P(Placements, GuardPages,
                          testing::Values(Placement::Preferred, Placement::Displaced),
-                         [](const testing::TestParamInfo<Placement>& info) {
-                             return info.param == Placement::Preferred ? "AtPreferredBase"
-                                                                       : "Displaced";
-                         });
+                         PlacementName);
 
 }  // namespace
