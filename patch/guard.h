@@ -21,11 +21,27 @@ constexpr uint32_t GameStackPointer(const RegisterSnapshot& snapshot, int stubPu
 }
 
 extern "C" {
+// 1 when the `bytes` bytes at `address` are not all readable (writable),
+// 0 when they are: IsBadReadPtr's (IsBadWritePtr's) answer, from touches of
+// the same bytes, with no exception escaping. A guard page counts as
+// unreadable and gets its guard back. No bytes: 0, nothing touched; null: 1.
+// The write probe touches with a locked `or` of 0, which loses no store
+// another thread makes meanwhile.
+// They change EAX alone and keep every other register, ECX and EDX too
+// (unlike a C function), but not the flags: a stub may call them in line
+// with only EAX saved.
+BOOL __attribute__((stdcall)) ProbeRead(uint32_t address, uint32_t bytes);
+BOOL __attribute__((stdcall)) ProbeWrite(uint32_t address, uint32_t bytes);
 // True when the four bytes at `address` are not all writable.
 bool __attribute__((stdcall)) ProbeWrite4(uint32_t address);
 // Reads the word at `address`; on a fault stores 0xFFFFFFFF and returns false.
 bool SafeRead32(uint32_t address, uint32_t* value);
 }
+
+// For the handlers of the probes and guarded reads: when the exception is a
+// guard page violation, puts PAGE_GUARD back on the one page it names, over
+// the protection the page has left.
+void RestorePageGuard(const EXCEPTION_RECORD& exception);
 
 // Reads a world object's id and its base object's id; true when the first
 // read succeeded. Either result pointer may be null.
@@ -34,12 +50,8 @@ bool HostVtableRange(uint32_t value);
 
 // True when the `bytes` bytes at `address` are not all readable, or not all
 // writable. Inline: they run on every pass of a guard.
-inline bool Unreadable(uint32_t address, uint32_t bytes = 4) {
-    return IsBadReadPtr(reinterpret_cast<void*>(address), bytes);
-}
-inline bool Unwritable(uint32_t address, uint32_t bytes = 4) {
-    return IsBadWritePtr(reinterpret_cast<void*>(address), bytes);
-}
+inline bool Unreadable(uint32_t address, uint32_t bytes = 4) { return ProbeRead(address, bytes); }
+inline bool Unwritable(uint32_t address, uint32_t bytes = 4) { return ProbeWrite(address, bytes); }
 
 // Cuts a link in game memory: writes 0 when the four bytes take it and leaves
 // them as they are otherwise.

@@ -8,11 +8,13 @@ extern const char SafeReadLoad[];
 extern const char SafeReadDone[];
 
 // The handler of SafeRead32's registration record: any exception raised by
-// the guarded load itself resumes behind it; everything else is passed on.
+// the guarded load itself resumes behind it, a guard page with its guard
+// back; everything else is passed on.
 EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context, void*) {
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
     if (exception->ExceptionAddress != SafeReadLoad) return ExceptionContinueSearch;
+    RestorePageGuard(*exception);
     context->Eip = reinterpret_cast<DWORD>(SafeReadDone);
     return ExceptionContinueExecution;
 }

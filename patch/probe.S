@@ -1,27 +1,60 @@
-// The probes in the stubs' register convention.
+// Probes of game memory that never fault: they touch the bytes as
+// IsBadReadPtr and IsBadWritePtr do (the first byte, the first byte of every
+// later page of the span, and the last byte) under an exception registration
+// record of their own, linked into this thread's handler chain (fs:[0]) on
+// the stack, the only place the system accepts one. ProbeHandler accepts any
+// exception raised by a touch, gives a guard page its guard back, and
+// continues at the probe's Failed label. Only EAX changes (see guard.h).
     .intel_syntax noprefix
     .text
 
-// BOOL ProbeRead(uint32_t address, uint32_t bytes), ProbeWrite(...), stdcall:
-// nonzero when the bytes are not all readable (writable). Every register but
-// EAX is kept.
-    .globl _ProbeRead@8, _ProbeWrite@8
-_ProbeRead@8:
-    push  ecx
-    push  edx
-    push  [esp + 16]
-    push  [esp + 16]
-    call  [__imp__IsBadReadPtr@8]
-    pop   edx
-    pop   ecx
-    ret   8
+    .equ PAGE_BYTES, 0x1000
 
-_ProbeWrite@8:
+// BOOL __stdcall name(uint32_t address, uint32_t bytes), touching each byte
+// at [ecx] with `touch`.
+.macro probe name, touch:vararg
+    .p2align 4
+    .globl _\name\()@8, _\name\()Touch, _\name\()Failed
+_\name\()@8:
     push  ecx
     push  edx
-    push  [esp + 16]
-    push  [esp + 16]
-    call  [__imp__IsBadWritePtr@8]
-    pop   edx
+    mov   ecx, [esp + 12]         // address, then the byte to touch
+    mov   edx, [esp + 16]         // bytes, then the last byte
+    xor   eax, eax
+    test  edx, edx
+    jz    3f                      // no bytes: nothing to touch
+    inc   eax
+    test  ecx, ecx
+    jz    3f                      // null
+    dec   edx
+    add   edx, ecx
+    jc    3f                      // the span runs past the top of the address space
+    push  offset _ProbeHandler
+    push  dword ptr fs:[0]
+    mov   dword ptr fs:[0], esp
+_\name\()Touch:
+    \touch
+    cmp   ecx, edx
+    je    1f                      // the last byte answered
+    or    ecx, PAGE_BYTES - 1
+    add   ecx, 1                  // the next page's first byte
+    jc    4f
+    cmp   ecx, edx
+    jbe   _\name\()Touch
+4:  mov   ecx, edx                // the last byte, on this page
+    jmp   _\name\()Touch
+1:  xor   eax, eax
+2:  pop   dword ptr fs:[0]
+    add   esp, 4
+3:  pop   edx
     pop   ecx
     ret   8
+_\name\()Failed:
+    mov   eax, 1
+    jmp   2b
+.endm
+
+    probe ProbeRead, cmp byte ptr [ecx], 0
+// A locked operation: a store another thread makes to the byte meanwhile is
+// not lost.
+    probe ProbeWrite, lock or byte ptr [ecx], 0

@@ -1,7 +1,8 @@
 // Reads of game memory that must not fault. The routine links its own
 // exception registration record into this thread's handler chain (fs:[0])
-// for the one load; SafeReadHandler accepts only a fault raised by that load
-// and continues at SafeReadDone with the defaults still in place.
+// for the one load; SafeReadHandler accepts only a fault raised by that load,
+// gives a guard page its guard back, and continues at SafeReadDone with the
+// defaults still in place.
     .intel_syntax noprefix
     .text
 

@@ -106,14 +106,12 @@ double Passing(const GuardCase& c, int passes) {
     });
 }
 
+// The plugin's own probes, called alone.
+Probe pluginProbes[2];
+
 double Probing(const std::vector<MemoryProbe>& probes, int passes) {
     return Time(passes, [&] {
-        for (const MemoryProbe& p : probes) {
-            if (p.write)
-                IsBadWritePtr(reinterpret_cast<void*>(p.address), p.bytes);
-            else
-                IsBadReadPtr(reinterpret_cast<const void*>(p.address), p.bytes);
-        }
+        for (const MemoryProbe& p : probes) pluginProbes[p.write](p.address, p.bytes);
     });
 }
 
@@ -258,6 +256,12 @@ int main() {
         std::printf("the host could not load and start Data\\ZORV\\Plugins\\Nuvrel.dll\n");
         return 1;
     }
+    pluginProbes[0] = host.PluginProbe(false);
+    pluginProbes[1] = host.PluginProbe(true);
+    if (!pluginProbes[0] || !pluginProbes[1]) {
+        std::printf("Nuvrel.map beside the benchmark does not show the plugin's probes\n");
+        return 1;
+    }
     // Every exit a timed case reaches leads back into the timing loop, where
     // its five bytes are int3 filler that no site or other exit shares.
     std::vector<uint32_t> exits;
@@ -310,12 +314,9 @@ int main() {
     std::sort(faults.begin(), faults.end(),
               [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
 
-    // From here on the system's own probes and beep, not the recorders.
-    HMODULE kernel32 = GetModuleHandleA("kernel32.dll"), user32 = GetModuleHandleA("user32.dll");
-    ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadReadPtr",
-                  reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadReadPtr")));
-    ReplaceImport(host.plugin, "KERNEL32.dll", "IsBadWritePtr",
-                  reinterpret_cast<void*>(GetProcAddress(kernel32, "IsBadWritePtr")));
+    // From here on the plugin's own probes and the system's beep, not the recorders.
+    host.StopRecordingProbes();
+    HMODULE user32 = GetModuleHandleA("user32.dll");
     ReplaceImport(host.plugin, "USER32.dll", "MessageBeep",
                   reinterpret_cast<void*>(GetProcAddress(user32, "MessageBeep")));
 

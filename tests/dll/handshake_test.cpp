@@ -42,6 +42,22 @@ std::set<std::string> ImportedDlls(HMODULE module) {
     return names;
 }
 
+// The functions imported by name from `dll`.
+std::set<std::string> ImportedFunctions(HMODULE module, const std::string& dll) {
+    std::set<std::string> names;
+    for (auto import = At<IMAGE_IMPORT_DESCRIPTOR>(
+             module, Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress);
+         import->Name; ++import) {
+        if (dll != At<char>(module, import->Name)) continue;
+        for (auto name = At<IMAGE_THUNK_DATA32>(module, import->OriginalFirstThunk);
+             name->u1.AddressOfData; ++name)
+            if (!IMAGE_SNAP_BY_ORDINAL32(name->u1.Ordinal))
+                names.insert(reinterpret_cast<const char*>(
+                    At<IMAGE_IMPORT_BY_NAME>(module, name->u1.AddressOfData)->Name));
+    }
+    return names;
+}
+
 std::string Join(const std::set<std::string>& names) {
     std::string text;
     for (const auto& name : names) text += name + " ";
@@ -55,6 +71,13 @@ TEST(Plugin, ExportsExactlyTheTwoEntryPointsAndImportsOnlySystemDlls) {
     EXPECT_EQ(ExportNames(host.plugin), exports) << "exports: " << Join(ExportNames(host.plugin));
     const std::set<std::string> imports = {"KERNEL32.dll", "USER32.dll", "msvcrt.dll"};
     EXPECT_EQ(ImportedDlls(host.plugin), imports) << "imports: " << Join(ImportedDlls(host.plugin));
+    // The plugin probes memory with touches of its own, which see a guard
+    // page; the restore of its guard asks for the page's protection.
+    const std::set<std::string> kernel32 = ImportedFunctions(host.plugin, "KERNEL32.dll");
+    for (const char* systemProbe : {"IsBadReadPtr", "IsBadWritePtr"})
+        EXPECT_EQ(kernel32.count(systemProbe), 0u) << systemProbe << " is imported";
+    for (const char* needed : {"VirtualProtect", "VirtualQuery"})
+        EXPECT_EQ(kernel32.count(needed), 1u) << needed << " is not imported";
     // Windows runs no exception handler of an image marked NO_SEH: the guarded
     // reads depend on theirs.
     auto dos = At<IMAGE_DOS_HEADER>(host.plugin, 0);

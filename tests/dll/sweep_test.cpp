@@ -2,7 +2,9 @@
 // the game's data, replaced in turn by each kind of bad pointer, alone and in
 // pairs, and hostile values in the registers a stub uses as plain values.
 // Whatever the game holds, a guard never faults itself, leaves by one of its
-// patch's exits and writes at most 15 reports a patch.
+// patch's exits, as the unpatched game where that reaches an exit and the
+// guard reports nothing, keeps a guard page's guard, and writes the report
+// lines its patch's count of reports and report mode make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,24 @@ namespace {
 
 const Register swept[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 
+// The one guard that repairs without a report where the unpatched game goes
+// on: patch 29 clears a link into unreadable memory. (Patch 0's repair
+// without a report comes where the game faults.)
+constexpr int SilentRepairPatch = 29;
+
+// A register the stub loads itself before its check, as the game did just
+// before the site (patch 64: EAX from [EBX]): a hostile value there is one the
+// game cannot hold at the site, so its run is not compared with the game's.
+const struct {
+    int patch;
+    Register reg;
+} loadedByTheStub[] = {{64, Eax}};
+
+struct Variant {
+    GuardCase c;
+    Register hostile = NoRegister;  // the register holding a hostile plain value
+};
+
 struct BadPointer {
     const char* name;
     uint32_t value;
@@ -31,6 +51,7 @@ const BadPointer badPointers[] = {
     {"unreadable page", NoAccessPage + 0x100},
     {"read-only page", ReadOnlyPage + 0x100},
     {"unmapped page", UnmappedPage + 0x100},
+    {"guard page", GuardPage + 0x100},
     {"four bytes running off a readable page", WritablePage + WritableBytes - 2},
     {"top of the address space", 0xFFFFFFFC},
     {"an object whose vtable lies just below the game's", ObjectBelow, 0xA2FC4F},
@@ -121,10 +142,10 @@ GuardCase With(const GuardCase& c, const Place& place, const BadPointer& bad) {
     return variant;
 }
 
-// The unpatched game on the same data, for a fault the guard made: the
-// site's own bytes back for the one run.
-SiteExit Unpatched(const GuardCase& c) {
-    return WithSiteUnpatched(FindGuardedSite(c.patch)->site, [&] { return PlayCase(c).exit; });
+// The unpatched game on the same data: the site's own bytes back for the
+// one run.
+CaseRun Unpatched(const GuardCase& c) {
+    return WithSiteUnpatched(FindGuardedSite(c.patch)->site, [&] { return PlayCase(c); });
 }
 
 // Whether the case's data links objects (taken 64 bytes a piece) in a cycle.
@@ -150,8 +171,22 @@ int Lines(const std::string& log) {
     return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
 }
 
+// The lines `hits` reports write: a line for each of the first 15, with a
+// register line and an empty one in mode 0; in mode 2 the first line alone;
+// in mode 3 none.
+int ReportLines(uint32_t hits, int reportMode) {
+    const int written = static_cast<int>(std::min<uint32_t>(hits, reportMode == 2 ? 1 : 15));
+    return reportMode == 3 ? 0 : written * (reportMode == 0 ? 3 : 1);
+}
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
 TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
-    int runs = 0, pluginFaults = 0, gameFaults = 0, wrongExits = 0, gamesOwn = 0;
+    int runs = 0, pluginFaults = 0, gameFaults = 0, wrongExits = 0, gamesOwn = 0, asTheGame = 0;
     for (const GuardedSite& site : GuardedSites()) {
         // Every exit the patch's rows state, and every fault of the game it
         // exists to prevent.
@@ -164,20 +199,21 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
         const Tested tested = TestedBy(site.patch);
         HostModel host;
         ASSERT_TRUE(host.Start());
+        ASSERT_EQ(host.Hits(site.patch), 0u) << "patch " << site.patch << ": its counter";
         for (const GuardCase& c : GuardCases()) {
             if (c.patch != site.patch) continue;
             // Each place alone with every kind of bad pointer, and each pair.
-            std::vector<GuardCase> variants;
+            std::vector<Variant> variants;
             const std::vector<Place>& places = tested.places;
             for (size_t place = 0; place < places.size(); ++place) {
                 for (const BadPointer& bad : badPointers) {
                     if (!InScope(tested, places[place], bad)) continue;
-                    variants.push_back(With(c, places[place], bad));
+                    variants.push_back({With(c, places[place], bad)});
                     for (size_t other = place + 1; other < places.size(); ++other)
                         for (const BadPointer& second : badPointers)
                             if (InScope(tested, places[other], second))
                                 variants.push_back(
-                                    With(With(c, places[place], bad), places[other], second));
+                                    {With(With(c, places[place], bad), places[other], second)});
                 }
             }
             // Hostile values in the registers the stub uses as plain values
@@ -195,22 +231,63 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                     (value >= GameCodeBegin && value < GameCodeEnd))
                     continue;
                 for (uint32_t hostile : {0xFFFFFFFFu, 0x80000000u}) {
-                    GuardCase variant = c;
-                    RegisterIn(variant.cpu, r) = hostile;
+                    Variant variant{c, r};
+                    RegisterIn(variant.c.cpu, r) = hostile;
                     variants.push_back(variant);
                 }
             }
-            for (const GuardCase& variant : variants) {
+            for (const auto& [variant, hostile] : variants) {
                 ++runs;
                 PluginProbes.clear();
-                const SiteExit exit = PlayCase(variant).exit;
+                const uint32_t hitsBefore = host.Hits(site.patch);
+                const CaseRun guarded = PlayCase(variant);
+                const SiteExit& exit = guarded.exit;
+                const bool reported = host.Hits(site.patch) != hitsBefore;
                 const std::vector<MemoryProbe> probes = PluginProbes;
                 const std::string where = "patch " + std::to_string(c.patch) + " (" + c.name + ")";
+                // Only a game instruction can take a guard page's guard, and
+                // then the run ends in its exception.
+                if (exit.Trapped() && !Guarded(GuardPage))
+                    ADD_FAILURE() << where << ", varied: the guard page lost its guard";
+                const CaseRun unpatched = Unpatched(variant);
+                const SiteExit& game = unpatched.exit;
                 if (exit.Trapped()) {
                     if (!exits.count(exit.address)) {
                         ++wrongExits;
                         ADD_FAILURE() << where << ", varied: " << exit.Describe()
                                       << ", not an exit of the patch";
+                    }
+                    // Where the game goes on, a guard that found nothing goes
+                    // on as it does: the same exit, registers, stack pointer
+                    // and, where the game behind tests them, flags; unless it
+                    // made the repair its Part makes without a report.
+                    if (!game.Trapped() || reported ||
+                        std::any_of(
+                            std::begin(loadedByTheStub), std::end(loadedByTheStub),
+                            [&](auto& l) { return l.patch == c.patch && l.reg == hostile; }))
+                        continue;
+                    if (guarded.data != unpatched.data) {
+                        if (c.patch != SilentRepairPatch)
+                            ADD_FAILURE()
+                                << where << ", varied: game data changed without a report";
+                        continue;
+                    }
+                    ++asTheGame;
+                    EXPECT_EQ(Hex(exit.address), Hex(game.address))
+                        << where << ", varied: exit unlike the unpatched game's";
+                    for (Register r : swept) {
+                        if (r == c.unlikeGame) continue;
+                        CpuState left = exit.cpu, gameLeft = game.cpu;
+                        EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(RegisterIn(gameLeft, r)))
+                            << where << ", varied: " << RegisterName(r)
+                            << " unlike the unpatched game's";
+                    }
+                    EXPECT_EQ(exit.EspMoved(), game.EspMoved())
+                        << where << ", varied: esp moved unlike the unpatched game's";
+                    if (site.gameSetsFlags) {
+                        EXPECT_EQ(Hex(exit.cpu.eflags & StatusFlags),
+                                  Hex(game.cpu.eflags & StatusFlags))
+                            << where << ", varied: status flags unlike the unpatched game's";
                     }
                     continue;
                 }
@@ -219,7 +296,6 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 // elsewhere than where the patch exists to prevent a crash, or
                 // beyond all the bytes the checks probed; or by the game after
                 // the stub, beyond those bytes.
-                const SiteExit game = Unpatched(variant);
                 const bool asInTheGame = !game.Trapped() && game.dataAddress == exit.dataAddress;
                 const bool beyondProbes =
                     !probes.empty() && std::none_of(probes.begin(), probes.end(), [&](auto& p) {
@@ -240,14 +316,16 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 }
             }
         }
-        // A report writes three lines, or one without registers.
-        EXPECT_LE(Lines(host.CrashLog()), 15 * 3) << "patch " << site.patch << ": lines";
+        const std::string log = host.CrashLog();
+        EXPECT_EQ(Lines(log), ReportLines(host.Hits(site.patch), site.reportMode))
+            << "patch " << site.patch << ": lines for " << host.Hits(site.patch) << " reports\n"
+            << log;
     }
     std::printf(
         "fault sweep: %d runs, %d faults in the plugin, %d faults in the guarded game, "
-        "%d wrong exits; %d runs fault in game code on memory no check tests\n",
-        runs, pluginFaults, gameFaults, wrongExits, gamesOwn);
-    EXPECT_GT(runs, 0);
+        "%d wrong exits; %d runs fault in game code on memory no check tests; %d runs that "
+        "report nothing are compared with the unpatched game\n",
+        runs, pluginFaults, gameFaults, wrongExits, gamesOwn, asTheGame);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "tests/rig/probe_calls.h"
+
 namespace {
 
 struct Page {
@@ -16,6 +18,7 @@ const Page pages[] = {
     {WritablePage, WritableBytes, PAGE_READWRITE},
     {ReadOnlyPage, 0x1000, PAGE_READONLY},
     {NoAccessPage, 0x1000, PAGE_NOACCESS},
+    {GuardPage, 0x1000, PAGE_READWRITE | PAGE_GUARD},
 };
 
 void* Map(const Page& page) {
@@ -43,3 +46,9 @@ void PrepareGameData(const Word* words, int count) {
 }
 
 uint32_t ReadWord(uint32_t address) { return *reinterpret_cast<const uint32_t*>(address); }
+
+bool Guarded(uint32_t address) {
+    MEMORY_BASIC_INFORMATION region;
+    return VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) &&
+           (region.Protect & PAGE_GUARD) && TouchException(address) == STATUS_GUARD_PAGE_VIOLATION;
+}

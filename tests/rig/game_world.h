@@ -9,6 +9,7 @@ constexpr uint32_t WritablePage = 0x30000000;  // four pages, read-write
 constexpr uint32_t ReadOnlyPage = 0x30010000;  // one page, read-only
 constexpr uint32_t NoAccessPage = 0x30020000;  // one page, no access
 constexpr uint32_t UnmappedPage = 0x30030000;  // never mapped
+constexpr uint32_t GuardPage = 0x30040000;     // one page, read-write behind a guard
 constexpr uint32_t WritableBytes = 0x4000;
 
 struct Word {
@@ -20,3 +21,7 @@ struct Word {
 // each page's protection.
 void PrepareGameData(const Word* words, int count);
 uint32_t ReadWord(uint32_t address);
+
+// Whether the page at `address` is behind a guard: the system says so, and a
+// touch meets STATUS_GUARD_PAGE_VIOLATION. The touch takes the guard.
+bool Guarded(uint32_t address);

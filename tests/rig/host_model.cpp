@@ -3,12 +3,23 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 
 #include "tests/rig/import_patch.h"
 #include "tests/rig/site_driver.h"
 
 int HostHandleCalls = 0;
 std::vector<MemoryProbe> PluginProbes;
+
+extern "C" {
+BOOL __attribute__((stdcall)) RecordReadProbe(uint32_t address, uint32_t bytes);
+BOOL __attribute__((stdcall)) RecordWriteProbe(uint32_t address, uint32_t bytes);
+void RecordProbe(int write, uint32_t address, uint32_t bytes) {
+    PluginProbes.push_back({write != 0, address, bytes});
+}
+}
 
 namespace {
 
@@ -23,17 +34,39 @@ BOOL WINAPI CountBeep(UINT) {
     return TRUE;
 }
 
-decltype(&IsBadReadPtr) systemIsBadReadPtr;
-decltype(&IsBadWritePtr) systemIsBadWritePtr;
+// The leading bytes of a probe, which hold no address: the same in every copy.
+constexpr size_t ProbeCodeCompared = 16;
 
-BOOL WINAPI RecordReadProbe(const void* address, UINT_PTR bytes) {
-    PluginProbes.push_back({false, reinterpret_cast<uint32_t>(address), bytes});
-    return systemIsBadReadPtr(address, bytes);
+// The plugin's probes, by their names in its link map (which drops the
+// leading underscore), and their recorders (probe_recorder.S).
+struct ProbeName {
+    const char* symbol;
+    Probe ownCopy, recorder;
+};
+const ProbeName probeNames[2] = {{"ProbeRead@8", ProbeRead, RecordReadProbe},
+                                 {"ProbeWrite@8", ProbeWrite, RecordWriteProbe}};
+
+// The symbols of a link map, at the image base its file names: each line that
+// holds just an address and a name.
+std::map<std::string, uint32_t> MappedSymbols(const std::string& map) {
+    std::map<std::string, uint32_t> symbols;
+    std::istringstream lines(map);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string address, name, more;
+        if (words >> address >> name && !(words >> more) && address.rfind("0x", 0) == 0)
+            symbols.emplace(name, std::strtoul(address.c_str(), nullptr, 16));
+    }
+    return symbols;
 }
 
-BOOL WINAPI RecordWriteProbe(void* address, UINT_PTR bytes) {
-    PluginProbes.push_back({true, reinterpret_cast<uint32_t>(address), bytes});
-    return systemIsBadWritePtr(address, bytes);
+void WriteCode(uint32_t at, const void* bytes, size_t size) {
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
+    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
+    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
+    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(at), size);
 }
 
 const IMAGE_NT_HEADERS32* Headers(const void* image) {
@@ -95,10 +128,46 @@ HostModel::HostModel(Placement placement) {
     plugin = LoadPlaced(installed, placement);
     if (!plugin) return;
     ReplaceImport(plugin, "USER32.dll", "MessageBeep", reinterpret_cast<void*>(CountBeep));
-    systemIsBadReadPtr = reinterpret_cast<decltype(&IsBadReadPtr)>(ReplaceImport(
-        plugin, "KERNEL32.dll", "IsBadReadPtr", reinterpret_cast<void*>(RecordReadProbe)));
-    systemIsBadWritePtr = reinterpret_cast<decltype(&IsBadWritePtr)>(ReplaceImport(
-        plugin, "KERNEL32.dll", "IsBadWritePtr", reinterpret_cast<void*>(RecordWriteProbe)));
+    // The symbols of the link that made the DLL, moved to where it lies.
+    const uint32_t rebase = reinterpret_cast<uint32_t>(plugin) - PreferredBase();
+    for (const auto& [name, address] : MappedSymbols(ReadBytes(BuiltFile("Nuvrel.map"))))
+        symbols.emplace(name, address + rebase);
+    // Each probe's entry becomes a jump to its recorder, where the address
+    // the map gives holds the probe's own code (and the map is not left over
+    // from an older link).
+    for (int write = 0; write < 2; ++write) {
+        const ProbeName& probe = probeNames[write];
+        const uint32_t entry = PluginSymbol(probe.symbol);
+        if (!InPlugin(entry) || !InPlugin(entry + ProbeCodeCompared) ||
+            std::memcmp(reinterpret_cast<const void*>(entry),
+                        reinterpret_cast<const void*>(probe.ownCopy), ProbeCodeCompared) != 0)
+            continue;
+        probeEntries[write] = entry;
+        std::memcpy(probeBytes[write], reinterpret_cast<const void*>(entry), 5);
+        uint8_t jump[5] = {0xE9};
+        const uint32_t displacement = reinterpret_cast<uint32_t>(probe.recorder) - (entry + 5);
+        std::memcpy(jump + 1, &displacement, 4);
+        WriteCode(entry, jump, sizeof jump);
+    }
+}
+
+uint32_t HostModel::PluginSymbol(const std::string& name) const {
+    const auto symbol = symbols.find(name);
+    return symbol == symbols.end() ? 0 : symbol->second;
+}
+
+uint32_t HostModel::Hits(int patch) const {
+    const uint32_t counter = PluginSymbol("Patch" + std::to_string(patch) + "Counter");
+    return counter ? *reinterpret_cast<const uint32_t*>(counter) : 0xFFFFFFFF;
+}
+
+Probe HostModel::PluginProbe(bool write) const {
+    return reinterpret_cast<Probe>(probeEntries[write]);
+}
+
+void HostModel::StopRecordingProbes() {
+    for (int write = 0; write < 2; ++write)
+        if (probeEntries[write]) WriteCode(probeEntries[write], probeBytes[write], 5);
 }
 
 HostModel::~HostModel() {

@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "patch/guard.h"
 #include "plugin/host_interface.h"
+#include "tests/rig/probe_calls.h"
 #include "tests/rig/scratch_directory.h"
 
 // A host the plugin accepts: version 12, the supported game, not the editor.
@@ -45,19 +48,33 @@ public:
     bool InPlugin(uint32_t address) const;  // inside the loaded plugin's image
     uint32_t PreferredBase() const;         // the image base the plugin's file names
 
+    // Where a symbol of the plugin lies as loaded, by the link map the build
+    // writes beside the stripped DLL; 0 when the map does not list it.
+    uint32_t PluginSymbol(const std::string& name) const;
+    // A patch's reports since Load, from its PatchCounter; 0xFFFFFFFF when
+    // the map does not show the counter.
+    uint32_t Hits(int patch) const;
+    // The plugin's own ProbeRead or ProbeWrite; null when the map does not
+    // show them. Until StopRecordingProbes, each call is noted in PluginProbes.
+    Probe PluginProbe(bool write) const;
+    void StopRecordingProbes();
+
     ScratchDirectory directory;
     HMODULE plugin = nullptr;
 
 private:
     template <typename Call>
     bool WithConsole(Call call);
+    std::map<std::string, uint32_t> symbols;  // Nuvrel.map's, as loaded
+    uint32_t probeEntries[2] = {};            // read, write; 0: not recorded
+    uint8_t probeBytes[2][5];                 // what each entry held before its jump
 };
 
 // Host's handle function: counts its calls and answers HostHandleValue.
 constexpr uint32_t HostHandleValue = 0x00C0FFEE;
 extern int HostHandleCalls;
 
-// Every IsBadReadPtr and IsBadWritePtr call the plugin makes, in order.
+// Every ProbeRead and ProbeWrite call the plugin makes, in order.
 struct MemoryProbe {
     bool write;
     uint32_t address;

@@ -49,7 +49,8 @@ extern "C" EXCEPTION_DISPOSITION RigHandler(EXCEPTION_RECORD* exception, void*, 
         return ExceptionContinueSearch;
     captured.code = exception->ExceptionCode;
     captured.address = reinterpret_cast<uint32_t>(exception->ExceptionAddress);
-    captured.dataAddress = exception->ExceptionCode == EXCEPTION_ACCESS_VIOLATION
+    captured.dataAddress = exception->ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+                                   exception->ExceptionCode == STATUS_GUARD_PAGE_VIOLATION
                                ? exception->ExceptionInformation[1]
                                : 0;
     captured.cpu = {context->Eax, context->Ebx, context->Ecx, context->Edx,   context->Esi,
@@ -114,6 +115,9 @@ std::string SiteExit::Describe() const {
     else if (code == EXCEPTION_ACCESS_VIOLATION)
         std::snprintf(text, sizeof text, "access violation at 0x%08x (touching 0x%08x)", address,
                       dataAddress);
+    else if (code == STATUS_GUARD_PAGE_VIOLATION)
+        std::snprintf(text, sizeof text, "guard page violation at 0x%08x (touching 0x%08x)",
+                      address, dataAddress);
     else
         std::snprintf(text, sizeof text, "exception 0x%08x at 0x%08x", code, address);
     return text;

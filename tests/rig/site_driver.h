@@ -50,7 +50,7 @@ struct SiteEntry {
 struct SiteExit {
     uint32_t code;         // EXCEPTION_BREAKPOINT at an exit, else the fault's code
     uint32_t address;      // the int3 reached, or the faulting instruction
-    uint32_t dataAddress;  // what an access violation touched
+    uint32_t dataAddress;  // what an access or guard page violation touched
     CpuState cpu;
     X87State x87;
     uint32_t entryEsp;

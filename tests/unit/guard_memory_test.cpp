@@ -97,6 +97,14 @@ TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
     word(0x10C) = 0x00054321;
     word(0x20C) = 0x00011111;
     word(0x21C) = Address(pages.noAccess);
+    // An object across a page edge: its id on a no-access page, its base
+    // pointer at the start of the readable page behind it.
+    uint8_t* const edge =
+        static_cast<uint8_t*>(VirtualAlloc(nullptr, 0x2000, MEM_COMMIT, PAGE_READWRITE));
+    const uint32_t acrossTheEdge = Address(edge) + 0x1000 - 0x10;
+    *reinterpret_cast<uint32_t*>(acrossTheEdge + 0x1C) = base;
+    DWORD previous;
+    VirtualProtect(edge, 0x1000, PAGE_NOACCESS, &previous);
     const struct {
         const char* what;
         uint32_t object;
@@ -108,6 +116,7 @@ TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
         {"unreadable base", withBadBase, true, 0x00011111, 0xFFFFFFFF},
         {"null object", 0, false, 0xFFFFFFFF, 0xFFFFFFFF},
         {"unreadable object", Address(pages.noAccess), false, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"unreadable id, readable base pointer", acrossTheEdge, false, 0xFFFFFFFF, 0x000ABCDE},
     };
     for (const auto& c : cases) {
         uint32_t refId = 0, baseRefId = 0;
@@ -119,6 +128,7 @@ TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
         EXPECT_EQ(ids.refId, c.refId) << c.what << ": ObjectFormIds refId";
         EXPECT_EQ(ids.baseRefId, c.baseRefId) << c.what << ": ObjectFormIds base refId";
     }
+    VirtualFree(edge, 0, MEM_RELEASE);
 }
 
 TEST(ProbeWrite4, TrueWhenAnyOfTheFourBytesIsNotWritable) {
