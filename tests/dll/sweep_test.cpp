@@ -171,6 +171,13 @@ int Lines(const std::string& log) {
     return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+    int found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
 // The lines `hits` reports write: a line for each of the first 15, with a
 // register line and an empty one in mode 0; in mode 2 the first line alone;
 // in mode 3 none.
@@ -197,6 +204,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
             if (c.gameFault) prevented.insert(c.gameFault);
         }
         const Tested tested = TestedBy(site.patch);
+        int untestedInStub = 0;  // the game's own faults at an access a stub makes untested
         HostModel host;
         ASSERT_TRUE(host.Start());
         ASSERT_EQ(host.Hits(site.patch), 0u) << "patch " << site.patch << ": its counter";
@@ -305,6 +313,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 if ((asInTheGame && (!prevented.count(game.address) || beyondProbes)) ||
                     (!inPlugin && beyondProbes)) {
                     ++gamesOwn;
+                    if (inPlugin && exit.code == EXCEPTION_ACCESS_VIOLATION) ++untestedInStub;
                 } else if (inPlugin) {
                     ++pluginFaults;
                     ADD_FAILURE() << where << ", varied: " << exit.Describe()
@@ -316,8 +325,16 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 }
             }
         }
+        // Beside the reports, one line with the registers for the first fault
+        // at an untested access in the stub.
         const std::string log = host.CrashLog();
-        EXPECT_EQ(Lines(log), ReportLines(host.Hits(site.patch), site.reportMode))
+        const int unguardedLines = untestedInStub ? 1 : 0;
+        EXPECT_EQ(Occurrences(log, "Unguarded game access to"), unguardedLines)
+            << "patch " << site.patch << ": " << untestedInStub
+            << " faults at untested accesses in the stub\n"
+            << log;
+        EXPECT_EQ(Lines(log),
+                  ReportLines(host.Hits(site.patch), site.reportMode) + 3 * unguardedLines)
             << "patch " << site.patch << ": lines for " << host.Hits(site.patch) << " reports\n"
             << log;
     }
