@@ -32,6 +32,9 @@ constexpr uint32_t ShiftFlags = CF | PF | ZF | SF;
 constexpr uint32_t StackSubtractionFlags = CF | ZF | SF | OF;
 // A logical operation leaves AF undefined.
 constexpr uint32_t LogicFlags = CF | PF | ZF | SF | OF;
+// A stub's test of a check's verdict of 1 leaves CF, PF, ZF, SF and OF clear;
+// a fault path that zeroes a register keeps them so.
+constexpr uint32_t FaultVerdict = 0;
 
 const GuardedSite sites[] = {
     {51, "sub_66C200", 0x66C26A, 0x26C26A, false},
@@ -223,18 +226,22 @@ const GuardCase cases[] = {
      .data = {{Object + 0x10, Table}, {Table + 0x0C, 0x7E7E0003}},
      .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0x7E7E0003}}},
     {.patch = 57, .name = "null table", .cpu = colorEntry, .corrupt = true, .gameFault = 0x6FFE2D,
-     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .reports = {"Link to 0x0000000c is faulty!"}},
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x0000000c is faulty!"}, .flagsKnown = LogicFlags},
     // The index is zero-extended: entry 0xFFFF lies far above the table.
     {.patch = 57, .name = "entry 0xFFFF beyond the table", .cpu = With(colorEntry, Edi, 0x1234FFFF),
      .data = {{Object + 0x10, WritablePage}}, .corrupt = true, .gameFault = 0x6FFE2D,
-     .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .reports = {"Link to 0x3003fffc is faulty!"}},
+     .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x3003fffc is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 58, .name = "vtable slot 0x18", .cpu = thisCall, .data = {{Object, Vtable}},
      .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}},
     {.patch = 58, .name = "null object", .cpu = With(thisCall, Ecx, 0), .corrupt = true, .gameFault = 0x700619,
-     .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .reports = {"Link to 0x00000000 is faulty!"}},
+     .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x00000000 is faulty!"}, .flagsKnown = LogicFlags},
     {.patch = 58, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x700619,
-     .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 59, .name = "vtable slot 0x60", .cpu = objectInEsi, .data = {{Object, Vtable}},
      .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}},
@@ -272,13 +279,15 @@ const GuardCase cases[] = {
     // The game itself loads the bad link and would fault at the next step.
     {.patch = 61, .name = "link not readable", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, NoAccess}, {Node + 4, 0x44}}, .corrupt = true,
-     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}},
-     .after = {{Node, 0}, {Table + 8, Node}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
+     .after = {{Node, 0}, {Table + 8, Node}}, .reports = {"Link to 0x30020100 is faulty!"},
+     .flagsKnown = LogicFlags},
     // A link that cannot be cut is not followed either.
     {.patch = 61, .name = "read-only node, link not readable", .cpu = With(walk, Esi, ReadOnly),
      .data = {{Table + 8, ReadOnly}, {ReadOnly, NoAccess}, {ReadOnly + 4, 0x44}}, .corrupt = true,
-     .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}},
-     .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
+     .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"},
+     .flagsKnown = LogicFlags},
 
     {.patch = 62, .name = "four dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
      .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
@@ -328,10 +337,12 @@ const GuardCase cases[] = {
      .exit = 0x780850, .registers = {{Ecx, 0x66660028}, {Eax, Vtable}, {Edx, 0x50A60024}}},
     {.patch = 66, .name = "null EDI", .cpu = With(renderState, Edi, 0), .data = {{Object, Vtable}},
      .corrupt = true, .gameFault = 0x780848,
-     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x00000028 is faulty!"}},
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x00000028 is faulty!"}, .flagsKnown = LogicFlags},
     {.patch = 66, .name = "EDI not readable", .cpu = With(renderState, Edi, NoAccessPage), .data = {{Object, Vtable}},
      .corrupt = true, .gameFault = 0x780848,
-     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x30020028 is faulty!"}},
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x30020028 is faulty!"}, .flagsKnown = LogicFlags},
 
     // Each made copy answers its destination in EAX and leaves ECX at 0; a
     // copy left out is called with a length of 0 and leaves the same.
@@ -391,12 +402,16 @@ const GuardCase cases[] = {
      .exit = 0x981344, .registers = {{Ecx, 7}, {Edx, 3}}},
     {.patch = 69, .name = "32 bytes to a read-only destination", .cpu = With(libraryCopy, Edi, ReadOnly),
      .data = {callerAtFrame, {Other, 0x69000000}, UNTOUCHED(ReadOnly)}, .corrupt = true, .gameFault = 0x98131A,
-     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .after = {UNTOUCHED(ReadOnly)},
-     .reports = {"Wrong parameters (to: 0x30010100, from: 0x30000800, called from: 0x009814fb)!"}},
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {UNTOUCHED(ReadOnly)},
+     .reports = {"Wrong parameters (to: 0x30010100, from: 0x30000800, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
     {.patch = 69, .name = "40 bytes from a null source", .cpu = With(With(libraryCopy, Ecx, 40), Esi, 0),
      .data = {callerAtFrame}, .corrupt = true, .gameFault = 0x98131A,
-     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 10}, {Edx, 3}}, .after = {{Inner, 0}},
-     .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"}},
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 10}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {{Inner, 0}},
+     .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
 };
 // clang-format on
 
