@@ -14,9 +14,11 @@ bool AnyUnwritable(uint32_t first, int dwords) {
     return false;
 }
 
-// A copy to `to` from `from`: the source's first four bytes must be readable,
-// then the destination's writable.
-bool CopyFaulty(uint32_t to, uint32_t from) { return Unreadable(from) || Unwritable(to); }
+// A copy of `bytes` bytes to `to` from `from`: the source must be readable,
+// then the destination writable.
+bool CopyFaulty(uint32_t to, uint32_t from, uint32_t bytes = 4) {
+    return Unreadable(from, bytes) || Unwritable(to, bytes);
+}
 
 }  // namespace
 
@@ -72,20 +74,21 @@ uint32_t __attribute__((stdcall)) Patch59Check(RegisterSnapshot s) {
     return CheckReadable(Patch59Counter, Patch59Record, s, s.esi);
 }
 
-// The method's object, copied into ESI by the stub: its first four bytes
-// stand for the field at +8.
+// The method's object, copied into ESI by the stub, up to the field at +8
+// that the stub reads.
 uint32_t __attribute__((stdcall)) Patch60Check(RegisterSnapshot s) {
-    if (!Unreadable(s.esi)) return 0;
+    if (!Unreadable(s.esi, 12)) return 0;
     CrashReport(Patch60Counter, Patch60Record, s, "Invalid _this_ pointer: 0x%08x!", s.esi);
     return 1;
 }
 
-// The current node of a chain walk must be readable. The chain is cut at its
-// head only when the head slot EAX+4*EBX is writable and still leads to the
-// node: past the first step EAX is the previous node, not the table of heads,
-// and its slot is the node's own data.
+// The current node of a chain walk must be readable: its link and the dword
+// at +4 that the stub loads into ECX. The chain is cut at its head only when
+// the head slot EAX+4*EBX is writable and still leads to the node: past the
+// first step EAX is the previous node, not the table of heads, and its slot is
+// the node's own data.
 uint32_t __attribute__((stdcall)) Patch61CheckNode(RegisterSnapshot s) {
-    if (!Unreadable(s.esi)) return 0;
+    if (!Unreadable(s.esi, 8)) return 0;
     CrashReport(Patch61Counter, Patch61Record, s, LinkIsFaulty, s.esi);
     const uint32_t headSlot = s.eax + 4 * s.ebx;
     uint32_t head;
@@ -156,10 +159,10 @@ uint32_t __attribute__((stdcall)) Patch67CheckSecond(RegisterSnapshot s) {
     return 1;
 }
 
-// The dword move from ESI to EDI; the stub hands the caller's return address
-// in EAX.
+// The move of ECX dwords from ESI to EDI: the stub makes it itself, so both
+// blocks are proven whole. The stub hands the caller's return address in EAX.
 uint32_t __attribute__((stdcall)) Patch69Check(RegisterSnapshot s) {
-    if (!CopyFaulty(s.edi, s.esi)) return 0;
+    if (!CopyFaulty(s.edi, s.esi, 4 * s.ecx)) return 0;
     CrashReport(Patch69Counter, Patch69Record, s,
                 "Wrong parameters (to: 0x%08x, from: 0x%08x, called from: 0x%08x)!", s.edi, s.esi,
                 s.eax - 5);

@@ -90,7 +90,7 @@ guard_stub 57
     mov   ecx, [ecx + 4 * eax]
     exit_resume 57
 .Lfaulty57:                              // the entry counts as null
-    xor   ecx, ecx
+    mov   ecx, 0                         // the flags stay those of the verdict
     exit_skip 57
 
 // patch 58, sub_700610: the method's object into ESI, then slot 0x18 of its
@@ -102,7 +102,7 @@ guard_stub 58
     mov   edx, [eax + 0x18]
     exit_resume 58
 .Lfaulty58:
-    xor   ebx, ebx
+    mov   ebx, 0                         // the flags stay those of the verdict
     exit_skip 58
 
 // patch 59, sub_707370: slot 0x60 of the vtable of the object in ESI.
@@ -134,7 +134,7 @@ guard_stub 61
     mov   esi, [esi]
     exit_resume 61
 .Lbad_link61:                            // the walk ends at the current node
-    xor   esi, esi
+    mov   esi, 0                         // the flags stay those of the verdict
     exit_resume 61
 .Lfaulty61:
     exit_skip 61
@@ -158,7 +158,7 @@ guard_stub 66
     mov   edx, [eax + 0x24]
     exit_resume 66
 .Lfaulty66:
-    xor   eax, eax
+    mov   eax, 0                         // the flags stay those of the verdict
     exit_skip 66
 
 // patch 68, sub_88A7D0: the pointer at ESI, then its field at +8.
@@ -254,5 +254,5 @@ guard_stub 69
     rep movsd
     exit_resume 69
 .Lfaulty69:                              // nothing copied
-    xor   eax, eax
+    mov   eax, 0                         // the flags stay those of the verdict
     exit_skip 69

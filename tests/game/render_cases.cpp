@@ -12,8 +12,12 @@ constexpr uint32_t Node = WritablePage + 0x2000;
 constexpr uint32_t NextNode = WritablePage + 0x2100;
 constexpr uint32_t PreviousNode = WritablePage + 0x2200;
 constexpr uint32_t Frame = WritablePage + 0x3000;
+// The first bytes past the writable pages and past the read-only page: never
+// mapped. An object that ends there is readable up to its last byte.
+constexpr uint32_t WritableEnd = WritablePage + WritableBytes;
+constexpr uint32_t ReadOnlyEnd = ReadOnlyPage + 0x1000;
 // The last 12 writable bytes before an unmapped page.
-constexpr uint32_t LastWritable12 = WritablePage + WritableBytes - 12;
+constexpr uint32_t LastWritable12 = WritableEnd - 12;
 constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
 constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 // The model's vtable of scene graph objects: each slot holds its own address
@@ -32,6 +36,9 @@ constexpr uint32_t ShiftFlags = CF | PF | ZF | SF;
 constexpr uint32_t StackSubtractionFlags = CF | ZF | SF | OF;
 // A logical operation leaves AF undefined.
 constexpr uint32_t LogicFlags = CF | PF | ZF | SF | OF;
+// A stub's test of a check's verdict of 1 leaves CF, PF, ZF, SF and OF clear;
+// a fault path that zeroes a register keeps them so.
+constexpr uint32_t FaultVerdict = 0;
 
 const GuardedSite sites[] = {
     {51, "sub_66C200", 0x66C26A, 0x26C26A, false},
@@ -113,7 +120,8 @@ constexpr uint32_t Param2 = 0x30000F00;
 // patch 67: the first source at [ESP+0x28]; the second at [ESP+0x40], which
 // the game reads as [ESP+0x4C] after the first call has left its three
 // arguments; [ESP+0x4C] at the site holds a pointer that cannot be read.
-#define COPY_STACK(source1) {{0x28, source1}, {0x40, Node}, {0x4C, NoAccess}}
+#define COPY_STACKS(source1, source2) {{0x28, source1}, {0x40, source2}, {0x4C, NoAccess}}
+#define COPY_STACK(source1) COPY_STACKS(source1, Node)
 #define COPY_SOURCES \
     {Object + 0x0C, Inner}, {Other, 0x67A00000}, {Other + 4, 0x67A00004}, {Other + 8, 0x67A00008}, \
     {Node, 0x67B00000}, {Node + 4, 0x67B00004}, {Node + 8, 0x67B00008}
@@ -173,6 +181,18 @@ const GuardCase cases[] = {
      .exit = 0x68DDB8, .registers = {{Esi, NoAccess}, {Edi, Param2}}, .espMoved = -8,
      .stackAfter = {{-4, 0x51}, {-8, 0xD1}},
      .reports = {"Invalid parameters (param1: 0x30020100, param2: 0x30000f00)!"}},
+    // Four bytes of the first parameter are tested for reading, no more and
+    // no fewer.
+    {.patch = 53, .name = "read-only first parameter flush against an unmapped page", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(ReadOnlyEnd - 4),
+     .exit = 0x68DD48, .registers = {{Esi, ReadOnlyEnd - 4}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = ZF | PF},
+    {.patch = 53, .name = "first parameter running off a readable page", .cpu = parameters,
+     .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(WritableEnd - 2), .corrupt = true,
+     .exit = 0x68DDB8, .registers = {{Esi, WritableEnd - 2}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = FaultVerdict,
+     .reports = {"Invalid parameters (param1: 0x30003ffe, param2: 0x30000f00)!"},
+     .flagsKnown = LogicFlags},
 
     // 0xAB + 0x12 = 0xBD, shifted left by 4 and right by 8: 0xB, the last
     // bit out a 1.
@@ -192,7 +212,12 @@ const GuardCase cases[] = {
      .reports = {"Link to 0x00000000 is faulty (called from: 0x006b4100)!"},
      .flagsKnown = ShiftFlags},
     // Four bytes are tested: a readable byte three before an unmapped page
-    // counts as unreadable, though the game itself goes on.
+    // counts as unreadable, though the game itself goes on; four before, it
+    // is read.
+    {.patch = 54, .name = "read-only byte four before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyEnd - 5),
+     .data = {{ReadOnlyEnd - 4, 0xAB}}, .stack = CALLER_STACK,
+     .exit = 0x6B32B1, .registers = {{Esi, 0xB}, {Ecx, 8}}, .flags = CF,
+     .flagsKnown = ShiftFlags},
     {.patch = 54, .name = "readable byte just before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyPage + 0xFFC),
      .data = {{ReadOnlyPage + 0xFFC, 0xAB00}}, .stack = CALLER_STACK, .corrupt = true,
      .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
@@ -218,23 +243,32 @@ const GuardCase cases[] = {
      .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x00000000!"}},
     {.patch = 56, .name = "object not readable", .cpu = With(method, Ecx, NoAccess), .corrupt = true,
      .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x30020100!"}},
+    {.patch = 56, .name = "read-only object flush against an unmapped page", .cpu = With(method, Ecx, ReadOnlyEnd - 4),
+     .exit = 0x6FF9D8, .espMoved = -16,
+     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}},
+    {.patch = 56, .name = "object running off a readable page", .cpu = With(method, Ecx, WritableEnd - 2),
+     .corrupt = true, .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x30003ffe!"}},
 
     {.patch = 57, .name = "entry 3", .cpu = colorEntry,
      .data = {{Object + 0x10, Table}, {Table + 0x0C, 0x7E7E0003}},
      .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0x7E7E0003}}},
     {.patch = 57, .name = "null table", .cpu = colorEntry, .corrupt = true, .gameFault = 0x6FFE2D,
-     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .reports = {"Link to 0x0000000c is faulty!"}},
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x0000000c is faulty!"}, .flagsKnown = LogicFlags},
     // The index is zero-extended: entry 0xFFFF lies far above the table.
     {.patch = 57, .name = "entry 0xFFFF beyond the table", .cpu = With(colorEntry, Edi, 0x1234FFFF),
      .data = {{Object + 0x10, WritablePage}}, .corrupt = true, .gameFault = 0x6FFE2D,
-     .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .reports = {"Link to 0x3003fffc is faulty!"}},
+     .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x3003fffc is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 58, .name = "vtable slot 0x18", .cpu = thisCall, .data = {{Object, Vtable}},
      .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}},
     {.patch = 58, .name = "null object", .cpu = With(thisCall, Ecx, 0), .corrupt = true, .gameFault = 0x700619,
-     .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .reports = {"Link to 0x00000000 is faulty!"}},
+     .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x00000000 is faulty!"}, .flagsKnown = LogicFlags},
     {.patch = 58, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x700619,
-     .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 59, .name = "vtable slot 0x60", .cpu = objectInEsi, .data = {{Object, Vtable}},
      .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}},
@@ -250,6 +284,15 @@ const GuardCase cases[] = {
      .exit = 0x73A636, .registers = {{Esi, 0}}, .reports = {"Invalid _this_ pointer: 0x00000000!"}},
     {.patch = 60, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x73A5E8,
      .exit = 0x73A636, .registers = {{Esi, NoAccess}}, .reports = {"Invalid _this_ pointer: 0x30020100!"}},
+    // The object is proven up to the field at +8 that the stub reads.
+    {.patch = 60, .name = "read-only field at +8 flush against an unmapped page", .cpu = With(thisCall, Ecx, ReadOnlyEnd - 12),
+     .data = {{ReadOnlyEnd - 4, 0x60600008}},
+     .exit = 0x73A5ED, .registers = {{Esi, ReadOnlyEnd - 12}, {Edx, 0x60600008}, {Eax, 0}}, .flags = ZF | PF,
+     .flagsKnown = LogicFlags},
+    {.patch = 60, .name = "field at +8 past a page edge", .cpu = With(thisCall, Ecx, WritableEnd - 8),
+     .corrupt = true, .gameFault = 0x73A5E8,
+     .exit = 0x73A636, .registers = {{Esi, WritableEnd - 8}}, .flags = FaultVerdict,
+     .reports = {"Invalid _this_ pointer: 0x30003ff8!"}, .flagsKnown = LogicFlags},
 
     {.patch = 61, .name = "step to the next node", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, NextNode}, {Node + 4, 0x44}},
@@ -269,16 +312,35 @@ const GuardCase cases[] = {
     {.patch = 61, .name = "first node not readable, read-only table of heads", .cpu = With(With(walk, Eax, ReadOnly), Esi, NoAccess),
      .data = {{ReadOnly + 8, NoAccess}}, .corrupt = true, .gameFault = 0x749CC4,
      .exit = 0x749CD6, .after = {{ReadOnly + 8, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
+    // The node is proven up to the dword at +4 that the stub loads.
+    {.patch = 61, .name = "read-only node flush against an unmapped page", .cpu = With(walk, Esi, ReadOnlyEnd - 8),
+     .data = {{Table + 8, ReadOnlyEnd - 8}, {ReadOnlyEnd - 8, NextNode}, {ReadOnlyEnd - 4, 0x44}},
+     .exit = 0x749CC9, .registers = {{Eax, ReadOnlyEnd - 8}, {Ecx, 0x44}, {Esi, NextNode}}},
+    {.patch = 61, .name = "node past a page edge after its link", .cpu = With(walk, Esi, WritableEnd - 4),
+     .data = {{Table + 8, WritableEnd - 4}, {WritableEnd - 4, NextNode}}, .corrupt = true, .gameFault = 0x749CC4,
+     .exit = 0x749CD6, .flags = FaultVerdict, .after = {{Table + 8, 0}, {WritableEnd - 4, NextNode}},
+     .reports = {"Link to 0x30003ffc is faulty!"}, .flagsKnown = LogicFlags},
     // The game itself loads the bad link and would fault at the next step.
     {.patch = 61, .name = "link not readable", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, NoAccess}, {Node + 4, 0x44}}, .corrupt = true,
-     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}},
-     .after = {{Node, 0}, {Table + 8, Node}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
+     .after = {{Node, 0}, {Table + 8, Node}}, .reports = {"Link to 0x30020100 is faulty!"},
+     .flagsKnown = LogicFlags},
     // A link that cannot be cut is not followed either.
     {.patch = 61, .name = "read-only node, link not readable", .cpu = With(walk, Esi, ReadOnly),
      .data = {{Table + 8, ReadOnly}, {ReadOnly, NoAccess}, {ReadOnly + 4, 0x44}}, .corrupt = true,
-     .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}},
-     .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"}},
+     .exit = 0x749CC9, .registers = {{Eax, ReadOnly}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
+     .after = {{ReadOnly, NoAccess}}, .reports = {"Link to 0x30020100 is faulty!"},
+     .flagsKnown = LogicFlags},
+    // Four bytes of the next node are tested for reading, no more and no
+    // fewer.
+    {.patch = 61, .name = "link to four read-only bytes before an unmapped page", .cpu = walk,
+     .data = {{Table + 8, Node}, {Node, ReadOnlyEnd - 4}, {Node + 4, 0x44}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, ReadOnlyEnd - 4}}},
+    {.patch = 61, .name = "link running off a readable page", .cpu = walk,
+     .data = {{Table + 8, Node}, {Node, WritableEnd - 2}, {Node + 4, 0x44}}, .corrupt = true,
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
+     .after = {{Node, 0}}, .reports = {"Link to 0x30003ffe is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 62, .name = "four dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
      .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
@@ -291,6 +353,12 @@ const GuardCase cases[] = {
     {.patch = 62, .name = "null destination", .cpu = With(dwordCopy, Esi, 0), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x00000000, 0x00000004, 0x00000008, 0x0000000c!"}},
+    {.patch = 62, .name = "read-only destination", .cpu = With(dwordCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
+     .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108, 0x3001010c!"}},
+    {.patch = 62, .name = "four dwords flush against an unmapped page", .cpu = With(dwordCopy, Esi, WritableEnd - 16),
+     .data = {SOURCE_DWORDS}, .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
+     .after = {{WritableEnd - 16, 0x62000000}, {WritableEnd - 4, 0x6200000C}}},
 
     {.patch = 63, .name = "three dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
      .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
@@ -303,6 +371,9 @@ const GuardCase cases[] = {
     {.patch = 63, .name = "read-only destination", .cpu = With(dwordCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E7A2, .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108!"}},
+    {.patch = 63, .name = "three dwords flush against an unmapped page", .cpu = With(dwordCopy, Esi, WritableEnd - 12),
+     .data = {SOURCE_DWORDS}, .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
+     .after = {{WritableEnd - 12, 0x62000000}, {WritableEnd - 4, 0x62000008}}},
 
     {.patch = 64, .name = "two dwords", .cpu = pairCopy, .data = {SOURCE_DWORDS},
      .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
@@ -314,6 +385,9 @@ const GuardCase cases[] = {
     {.patch = 64, .name = "read-only destination", .cpu = With(pairCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E7D6, .exit = 0x76E7DE,
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104!"}},
+    {.patch = 64, .name = "two dwords flush against an unmapped page", .cpu = With(pairCopy, Esi, WritableEnd - 8),
+     .data = {SOURCE_DWORDS}, .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
+     .after = {{WritableEnd - 8, 0x62000000}, {WritableEnd - 4, 0x62000004}}},
 
     {.patch = 65, .name = "frame word into EBP", .cpu = pointerInEax, .stack = FRAME_STACK,
      .exit = 0x776C9C, .registers = {{Ebp, 0x65650018}}, .espMoved = -8,
@@ -328,10 +402,12 @@ const GuardCase cases[] = {
      .exit = 0x780850, .registers = {{Ecx, 0x66660028}, {Eax, Vtable}, {Edx, 0x50A60024}}},
     {.patch = 66, .name = "null EDI", .cpu = With(renderState, Edi, 0), .data = {{Object, Vtable}},
      .corrupt = true, .gameFault = 0x780848,
-     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x00000028 is faulty!"}},
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x00000028 is faulty!"}, .flagsKnown = LogicFlags},
     {.patch = 66, .name = "EDI not readable", .cpu = With(renderState, Edi, NoAccessPage), .data = {{Object, Vtable}},
      .corrupt = true, .gameFault = 0x780848,
-     .exit = 0x780896, .registers = {{Eax, 0}}, .reports = {"Link to 0x30020028 is faulty!"}},
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Link to 0x30020028 is faulty!"}, .flagsKnown = LogicFlags},
 
     // Each made copy answers its destination in EAX and leaves ECX at 0; a
     // copy left out is called with a length of 0 and leaves the same.
@@ -367,6 +443,36 @@ const GuardCase cases[] = {
      .after = {UNTOUCHED(Inner), {Object + 0x10, ReadOnly}, {ReadOnly, 0}},
      .reports = {"(#1) Wrong parameters (to: 0x30001000, from: 0x30020100)!",
                  "(#2) Wrong parameters (to: 0x30010100, from: 0x30002000)!"}},
+    // Four bytes of each block are tested, no more and no fewer: copies of four
+    // bytes flush against the pages' ends are made, blocks that run off them
+    // are not.
+    {.patch = 67, .name = "first copy flush against the pages' ends", .cpu = With(twoCopies, Esi, 4),
+     .data = {COPY_SOURCES, {Object + 0x0C, WritableEnd - 4}, {ReadOnlyEnd - 4, 0x67A00000}},
+     .stack = COPY_STACK(ReadOnlyEnd - 4),
+     .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 4}, {-8, ReadOnlyEnd - 4}, {-12, WritableEnd - 4}, {-16, 4}, {-20, Node}, {-24, Table}},
+     .after = {{WritableEnd - 4, 0x67A00000}, {Table, 0x67B00000}, {Table + 4, 0}}},
+    {.patch = 67, .name = "second copy flush against the pages' ends", .cpu = With(With(twoCopies, Esi, 4), Eax, WritableEnd - 4),
+     .data = {COPY_SOURCES, {ReadOnlyEnd - 4, 0x67B00000}}, .stack = COPY_STACKS(Other, ReadOnlyEnd - 4),
+     .exit = 0x7B78A0, .registers = {{Eax, WritableEnd - 4}, {Ecx, 0}, {Edx, ReadOnlyEnd - 4}}, .espMoved = -24,
+     .stackAfter = {{-4, 4}, {-8, Other}, {-12, Inner}, {-16, 4}, {-20, ReadOnlyEnd - 4}, {-24, WritableEnd - 4}},
+     .after = {{Object + 0x10, WritableEnd - 4}, {Inner, 0x67A00000}, {Inner + 4, 0}, {WritableEnd - 4, 0x67B00000}}},
+    {.patch = 67, .name = "first source and second destination running off their pages",
+     .cpu = With(twoCopies, Eax, WritableEnd - 2), .data = {COPY_SOURCES, UNTOUCHED(Inner)},
+     .stack = COPY_STACK(ReadOnlyEnd - 2), .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, WritableEnd - 2}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, ReadOnlyEnd - 2}, {-12, Inner}, {-16, 0}, {-20, Node}, {-24, WritableEnd - 2}},
+     .after = {UNTOUCHED(Inner), {Object + 0x10, WritableEnd - 2}, {WritableEnd - 4, 0}},
+     .reports = {"(#1) Wrong parameters (to: 0x30001000, from: 0x30010ffe)!",
+                 "(#2) Wrong parameters (to: 0x30003ffe, from: 0x30002000)!"}},
+    {.patch = 67, .name = "first destination and second source running off their pages", .cpu = twoCopies,
+     .data = {COPY_SOURCES, {Object + 0x0C, WritableEnd - 2}}, .stack = COPY_STACKS(Other, ReadOnlyEnd - 2),
+     .corrupt = true, .gameFault = 0x981304,
+     .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, ReadOnlyEnd - 2}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, Other}, {-12, WritableEnd - 2}, {-16, 0}, {-20, ReadOnlyEnd - 2}, {-24, Table}},
+     .after = {{Object + 0x10, Table}, {WritableEnd - 4, 0}, {Table, 0}},
+     .reports = {"(#1) Wrong parameters (to: 0x30003ffe, from: 0x30000800)!",
+                 "(#2) Wrong parameters (to: 0x30001800, from: 0x30010ffe)!"}},
 
     {.patch = 68, .name = "field at +8", .cpu = objectInEsi, .data = {{Object, Other}, {Other + 8, 0x68680008}},
      .exit = 0x88A81D, .registers = {{Edx, Other}, {Eax, 0x68680008}}},
@@ -391,12 +497,35 @@ const GuardCase cases[] = {
      .exit = 0x981344, .registers = {{Ecx, 7}, {Edx, 3}}},
     {.patch = 69, .name = "32 bytes to a read-only destination", .cpu = With(libraryCopy, Edi, ReadOnly),
      .data = {callerAtFrame, {Other, 0x69000000}, UNTOUCHED(ReadOnly)}, .corrupt = true, .gameFault = 0x98131A,
-     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .after = {UNTOUCHED(ReadOnly)},
-     .reports = {"Wrong parameters (to: 0x30010100, from: 0x30000800, called from: 0x009814fb)!"}},
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {UNTOUCHED(ReadOnly)},
+     .reports = {"Wrong parameters (to: 0x30010100, from: 0x30000800, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
     {.patch = 69, .name = "40 bytes from a null source", .cpu = With(With(libraryCopy, Ecx, 40), Esi, 0),
      .data = {callerAtFrame}, .corrupt = true, .gameFault = 0x98131A,
-     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 10}, {Edx, 3}}, .after = {{Inner, 0}},
-     .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"}},
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 10}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {{Inner, 0}},
+     .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
+    // The stub makes the move itself: both blocks are proven whole.
+    {.patch = 69, .name = "eight dwords flush against the pages' ends",
+     .cpu = With(With(libraryCopy, Esi, ReadOnlyEnd - 32), Edi, WritableEnd - 32),
+     .data = {callerAtFrame, {ReadOnlyEnd - 32, 0x69000000}, {ReadOnlyEnd - 4, 0x6900001C}},
+     .exit = 0x98131C,
+     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, ReadOnlyEnd}, {Edi, WritableEnd}},
+     .after = {{WritableEnd - 32, 0x69000000}, {WritableEnd - 4, 0x6900001C}}, .unlikeGame = Eax},
+    {.patch = 69, .name = "last source dword past a page edge", .cpu = With(libraryCopy, Esi, WritableEnd - 28),
+     .data = {callerAtFrame, {WritableEnd - 28, 0x69000000}}, .corrupt = true, .gameFault = 0x98131A,
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {{Inner, 0}},
+     .reports = {"Wrong parameters (to: 0x30001000, from: 0x30003fe4, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
+    {.patch = 69, .name = "last destination dword past a page edge", .cpu = With(libraryCopy, Edi, WritableEnd - 28),
+     .data = {callerAtFrame, {Other, 0x69000000}, UNTOUCHED(WritableEnd - 28)}, .corrupt = true, .gameFault = 0x98131A,
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {UNTOUCHED(WritableEnd - 28)},
+     .reports = {"Wrong parameters (to: 0x30003fe4, from: 0x30000800, called from: 0x009814fb)!"},
+     .flagsKnown = LogicFlags},
 };
 // clang-format on
 
