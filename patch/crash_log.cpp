@@ -31,32 +31,45 @@ bool WritesLine(uint8_t reportMode, uint32_t hits) {
     return hits <= ReportLineLimit;
 }
 
-// The plugin's writers take turns at the file. The turn is a slim lock, in
-// the process alone and free of kernel calls while nobody waits. A writer
-// waits for its turn at most this long: the game may suspend a thread in the
-// middle of its line, and the others then go on without a turn, as writers
-// did before there were turns.
-constexpr DWORD TurnWaitMilliseconds = 50;
+// The plugin's writers take turns at the file, in the process alone and
+// free of kernel calls while nobody waits: a flag under a slim lock, and a
+// condition that wakes the next waiter when a turn ends. A turn held longer
+// than this is taken for one the game suspended in the middle of its line:
+// the waiters then go on without a turn, as writers did before there were
+// turns. A queue that moves keeps them waiting, however long it is.
+constexpr DWORD TurnHeldTooLongMilliseconds = 50;
 SRWLOCK turnLock = SRWLOCK_INIT;
+CONDITION_VARIABLE turnEnded = CONDITION_VARIABLE_INIT;
+bool turnTaken = false;
+DWORD turnTakenAt;
 
 // Holds the turn for the file work of one line or report, if it comes in time.
 class FileTurn {
 public:
     FileTurn() {
-        if (TryAcquireSRWLockExclusive(&turnLock)) return;
-        const DWORD start = GetTickCount();
-        while (!(held = TryAcquireSRWLockExclusive(&turnLock)) &&
-               GetTickCount() - start < TurnWaitMilliseconds)
-            Sleep(1);
+        AcquireSRWLockExclusive(&turnLock);
+        for (DWORD held = 0; turnTaken && held < TurnHeldTooLongMilliseconds;
+             held = GetTickCount() - turnTakenAt)
+            SleepConditionVariableSRW(&turnEnded, &turnLock, TurnHeldTooLongMilliseconds - held, 0);
+        taken = !turnTaken;
+        if (taken) {
+            turnTaken = true;
+            turnTakenAt = GetTickCount();
+        }
+        ReleaseSRWLockExclusive(&turnLock);
     }
     ~FileTurn() {
-        if (held) ReleaseSRWLockExclusive(&turnLock);
+        if (!taken) return;
+        AcquireSRWLockExclusive(&turnLock);
+        turnTaken = false;
+        ReleaseSRWLockExclusive(&turnLock);
+        WakeConditionVariable(&turnEnded);
     }
     FileTurn(const FileTurn&) = delete;
     FileTurn& operator=(const FileTurn&) = delete;
 
 private:
-    bool held = true;
+    bool taken;
 };
 
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
