@@ -78,11 +78,9 @@ uint32_t __attribute__((stdcall)) Patch12Check(RegisterSnapshot s) {
     return ReportFault(Patch12Counter, Patch12Record, s, NullReference);
 }
 
-// The function's second stack argument, at EBP+0xC once the stub has opened
-// the frame, does not point to readable memory.
-uint32_t __attribute__((stdcall)) Patch13Check(RegisterSnapshot s) {
-    uint32_t argument;
-    SafeRead32(s.ebp + 0x0C, &argument);
+// The function's second stack argument, `argument`, which the stub read at
+// EBP+0xC once it had opened the frame, does not point to readable memory.
+uint32_t __attribute__((stdcall)) Patch13Check(RegisterSnapshot s, uint32_t argument) {
     return ReportFault(Patch13Counter, Patch13Record, s, LinkIsFaulty, argument);
 }
 

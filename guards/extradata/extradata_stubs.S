@@ -157,8 +157,8 @@ guard_stub 13
     sub   esp, 0x20
     exit_resume 13
 .Lunreadable13:                          // with the frame opened, not aligned
-    pop   eax
-    report_fault Patch13Check
+    xchg  eax, [esp]                     // A waits on the stack, as a vtable test's word
+    report_vtable_fault Patch13Check
     exit_skip 13
 
 // patch 14, sub_475D80: a field of the object in EAX.
@@ -279,8 +279,8 @@ guard_stub 20
     test  eax, eax
     jnz   .Lnode20
     exit_resume 20
-.Lbad_link20:                            // the link is bad, cut or not; L waits on
-    xchg  eax, [esp]                     // the stack as a vtable test's word does
+.Lbad_link20:                            // the link is bad, cut or not
+    xchg  eax, [esp]                     // L waits on the stack, as a vtable test's word
     report_vtable_fault Patch20CheckLink
     xor   eax, eax
     jmp   .Lnext20

@@ -23,7 +23,6 @@ CHECK(Patch9CheckLink);
 CHECK(Patch10Check);
 CHECK(Patch11Check);
 CHECK(Patch12Check);
-CHECK(Patch13Check);
 CHECK(Patch14Check);
 CHECK(Patch15Check);
 CHECK(Patch18Check);
@@ -40,11 +39,12 @@ CHECK(Patch28CheckItem);
 CHECK(Patch29Check);
 CHECK(Patch29CheckLink);
 #undef CHECK
-// The checks after a vtable test, or a test of a link's target, get the word
-// read.
+// The checks after a vtable test, or a test of the target of a word read,
+// get that word.
 #define CHECK(name) uint32_t __attribute__((stdcall)) name(RegisterSnapshot, uint32_t)
 CHECK(Patch6Check);
 CHECK(Patch8Check);
+CHECK(Patch13Check);
 CHECK(Patch16Check);
 CHECK(Patch17Check);
 CHECK(Patch20CheckLink);
@@ -97,7 +97,6 @@ TEST_F(ExtraDataChecks, ReportWithoutFaultingWhateverEveryRegisterHolds) {
         {"patch 10", Patch10Check},
         {"patch 11", Patch11Check},
         {"patch 12", Patch12Check},
-        {"patch 13", Patch13Check},
         {"patch 14", Patch14Check},
         {"patch 15", Patch15Check},
         {"patch 18", Patch18Check},
