@@ -204,10 +204,11 @@ TEST_F(ExtraDataChecks, RepairsCutTheLinkWhereItTakesTheStore) {
 
 // Patch 29 cuts its link without a report: nothing counted, nothing written.
 TEST_F(ExtraDataChecks, Patch29CutsQuietly) {
+    const uint32_t hits = Patch29Counter.hits;
     WordAt(writable + 4) = noAccess;
     Patch29CheckLink({0, writable, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(WordAt(writable + 4), 0u);
-    EXPECT_EQ(Patch29Counter.hits, 0u);
+    EXPECT_EQ(Patch29Counter.hits, hits);
     EXPECT_EQ(ReadBytes("Nuvrel.log"), "");
 }
 
