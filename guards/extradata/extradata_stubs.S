@@ -26,7 +26,7 @@ guard_stub 6
 guard_stub 7
     push  eax
     lea   eax, [eax + 0x08]
-    call  _GuardedRead
+    call  _GuardedRead                   // the link, L
     jmp   .Ltest7
 .Lpass7:
     push  eax
@@ -85,7 +85,7 @@ guard_stub 9
     mov   edi, esi
 .Llink9:
     push  eax
-    mov   eax, [esi + 0x08]
+    mov   eax, [esi + 0x08]              // the link, L, proven with the entry
     test  eax, eax
     jz    .Lsound_link9                  // the end of the chain
     test_readable eax, ENTRY_BYTES, .Lbad_link9
