@@ -1,31 +1,48 @@
 // Guard stubs of the game's extra-data lists, objects and chain walks,
 // patches 6 to 29. Each carries out the game instructions it replaced, with
-// its checks in between.
+// its tests in between; a check is called only to report a test that failed.
 #include "patch/guard_frame.inc"
+
+// The bytes of an extra-data entry that the walks read: its type at +4 and
+// the next entry at +8.
+    .equ ENTRY_BYTES, 12
 
 // patch 6, BaseExtraList::AddExtra: the entry of the add operation on the
 // list in ECX.
 guard_stub 6
-    call_check Patch6Check, .Lfaulty6
+    test_vtable ecx, .Lfaulty6
     push  esi
     mov   esi, ecx
     push  0xA34E28
     exit_resume 6
 .Lfaulty6:                               // nothing pushed
+    report_vtable_fault Patch6Check
     exit_skip 6
 
 // patch 7, BaseExtraList::AddExtra: the whole loop that walks from the entry
-// in EAX to the last entry of the chain (+0x08 next).
+// in EAX to the last entry of the chain (+0x08 next). Each pass tests the
+// entry that the link at EAX+8 leads to, up to its own link; the entry at
+// the site is not proven, so its link is read fault-guarded.
 guard_stub 7
+    push  eax
+    lea   eax, [eax + 0x08]
+    call  _GuardedRead                   // the link, L
+    jmp   .Ltest7
 .Lpass7:
-    call_check Patch7Check, .Lcut7
+    push  eax
+    mov   eax, [eax + 0x08]              // proven with the entry on the pass before
+.Ltest7:
+    test_readable eax, ENTRY_BYTES, .Lbad_link7
+    pop   eax
     mov   eax, [eax + 0x08]
     cmp   dword ptr [eax + 0x08], 0
     jnz   .Lpass7
     exit_resume 7
-.Lcut7:                                  // the entry in EAX ends the chain; the
-    pushfd                               // game gets the flags of the verdict,
-    probe_write eax, 0x08, .Lend7        // not those of the write probe
+.Lbad_link7:                             // the entry in EAX ends the chain; the
+    pop   eax                            // game gets the flags of the report,
+    report_fault Patch7Check             // not those of the write probe
+    pushfd
+    probe_write eax, 0x08, .Lend7
     mov   dword ptr [eax + 0x08], 0
 .Lend7:
     popfd
@@ -34,23 +51,25 @@ guard_stub 7
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the
 // list in ECX.
 guard_stub 8
-    call_check Patch8Check, .Lfaulty8
+    test_readable_vtable ecx, 4, .Lfaulty8
     movzx esi, byte ptr [esp + 0x0C]
     mov   eax, esi
     exit_resume 8
 .Lfaulty8:
+    report_vtable_fault Patch8Check
     exit_skip 8
 
 // patch 9, BaseExtraList::GetExtraData: the whole lookup loop. From the first
 // entry of the list in EBP on, finds the first entry whose type (+0x04) is
 // T, the byte at [ESP+0x14], hands it to the game routine and keeps it in
-// EDI; ESI is the current entry (+0x08 next). Both checks get T, zero-extended,
-// in the snapshot's eax.
+// EDI; ESI is the current entry (+0x08 next). Every entry the walk reaches
+// is proven up to its link. Both checks get T, zero-extended, in the
+// snapshot's eax.
 guard_stub 9
     mov   esi, [ebp + 0x04]
-    save_for_check
-    movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
-    call_saved_check Patch9CheckFirst, .Lend_walk9   // the check emptied the list
+    test  esi, esi
+    jz    .Lhead9                        // an empty list
+    test_readable esi, ENTRY_BYTES, .Lbad_first9
 .Lhead9:
     test  esi, esi
     jz    .Ldone9
@@ -65,11 +84,25 @@ guard_stub 9
     add   esp, 8
     mov   edi, esi
 .Llink9:
-    save_for_check
-    movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
-    call_saved_check Patch9CheckLink, .Lend_walk9    // the link is bad, cut or not
+    push  eax
+    mov   eax, [esi + 0x08]              // the link, L, proven with the entry
+    test  eax, eax
+    jz    .Lsound_link9                  // the end of the chain
+    test_readable eax, ENTRY_BYTES, .Lbad_link9
+.Lsound_link9:
+    pop   eax
     mov   esi, [esi + 0x08]
     jmp   .Lhead9
+.Lbad_first9:                            // the check empties the list
+    save_for_check
+    movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
+    report_saved_fault Patch9CheckFirst
+    jmp   .Lend_walk9
+.Lbad_link9:                             // the link is bad, cut or not
+    pop   eax
+    save_for_check
+    movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
+    report_saved_fault Patch9CheckLink
 .Lend_walk9:
     xor   esi, esi
     jmp   .Lhead9
@@ -79,25 +112,27 @@ guard_stub 9
 // patch 10, ExtraDataList::SaveGame: two steps along the save chain (+0x0C).
 guard_stub 10
     mov   eax, [eax + 0x0C]
-    call_check Patch10Check, .Lfaulty10
+    test_readable eax + 0x0C, 4, .Lfaulty10
     mov   ecx, [eax + 0x0C]
     exit_resume 10
 .Lfaulty10:                              // an unreadable link reads as 0
+    report_fault Patch10Check
     xor   ecx, ecx
     exit_skip 10
 
 // patch 11, ExtraDataList::SaveGame: stores AX at the address on the stack.
 guard_stub 11
     mov   ecx, [esp + 0xB4]
-    call_check Patch11Check, .Lfaulty11
+    test_writable ecx, 4, .Lfaulty11
     mov   [ecx], ax
     exit_resume 11
 .Lfaulty11:                              // the store is left out
+    report_fault Patch11Check
     exit_skip 11
 
 // patch 12, sub_4395D0: sets up a call on the object in EAX.
 guard_stub 12
-    call_check Patch12Check, .Lfaulty12
+    test_writable eax, 4, .Lfaulty12
     fldz
     push  0
     mov   ebx, eax
@@ -105,27 +140,35 @@ guard_stub 12
     mov   ecx, ebx
     exit_resume 12
 .Lfaulty12:                              // nothing pushed, on either stack
+    report_fault Patch12Check
     exit_skip 12
 
-// patch 13, sub_43F3E0: the function's frame; its second stack argument must
-// be readable.
+// patch 13, sub_43F3E0: the function's frame; its second stack argument, A,
+// must point to readable memory.
 guard_stub 13
     push  ebp
     mov   ebp, esp
-    call_check Patch13Check, .Lfaulty13
+    push  eax
+    lea   eax, [ebp + 0x0C]
+    call  _GuardedRead                   // A
+    test_readable eax, 4, .Lunreadable13
+    pop   eax
     and   esp, 0xFFFFFFF0
     sub   esp, 0x20
     exit_resume 13
-.Lfaulty13:                              // with the frame opened, not aligned
+.Lunreadable13:                          // with the frame opened, not aligned
+    xchg  eax, [esp]                     // A waits on the stack, as a vtable test's word
+    report_vtable_fault Patch13Check
     exit_skip 13
 
 // patch 14, sub_475D80: a field of the object in EAX.
 guard_stub 14
-    call_check Patch14Check, .Lfaulty14
+    test_nonzero eax, .Lfaulty14
     mov   esi, eax
     mov   ecx, [esi + 0x08]
     exit_resume 14
 .Lfaulty14:
+    report_fault Patch14Check
     xor   eax, eax
     xor   esi, esi
     xor   ecx, ecx
@@ -134,10 +177,11 @@ guard_stub 14
 // patch 15, sub_47AC20: a field of the member object of ESI.
 guard_stub 15
     mov   eax, [esi + 0xE8]
-    call_check Patch15Check, .Lfaulty15
+    test_readable eax + 0x1C, 4, .Lfaulty15
     mov   eax, [eax + 0x1C]
     exit_resume 15
 .Lfaulty15:
+    report_fault Patch15Check
     xor   eax, eax
     exit_skip 15
 
@@ -145,9 +189,13 @@ guard_stub 15
 guard_stub 16
     mov   edx, [edi + 0x40]
     mov   esi, [edx + ebx * 4]
-    call_check Patch16Check, .Lfaulty16
+    test  esi, esi
+    jz    .Lsound16                      // an empty slot
+    test_vtable esi, .Lfaulty16
+.Lsound16:
     exit_resume 16
 .Lfaulty16:                              // the slot forgets the bad object
+    report_vtable_fault Patch16Check
     probe_write edx, ebx*4, .Lforgotten16
     mov   dword ptr [edx + ebx * 4], 0
 .Lforgotten16:
@@ -156,41 +204,51 @@ guard_stub 16
 
 // patch 17, sub_47C990: the member of the object in EDI.
 guard_stub 17
-    call_check Patch17Check, .Lfaulty17
+    test_readable_vtable edi, 0x10, .Lfaulty17
     mov   esi, [edi + 0x0C]
     test  esi, esi
     exit_if z, 0x47C9E3
     exit_resume 17
 .Lfaulty17:
+    report_vtable_fault Patch17Check
     exit_skip 17
 
-// patch 18, sub_48BDA0: a vtable entry of the object in EAX.
+// patch 18, sub_48BDA0: a vtable entry of the object in EAX; its vtable,
+// loaded into EDX, is compared with both ends of the game's.
 guard_stub 18
     mov   edx, [eax]
     mov   ecx, eax
-    call_check Patch18Check, .Lfaulty18
+    cmp   edx, VTABLE_FIRST
+    jb    .Lfaulty18
+    cmp   edx, VTABLE_FIRST + VTABLE_SPAN
+    ja    .Lfaulty18
+    test  esp, 0
     mov   eax, [edx + 0x16C]
     exit_resume 18
 .Lfaulty18:
+    report_fault Patch18Check
     exit_skip 18
 
 // patch 19, sub_48E740: the pointer in the dword at ECX.
 guard_stub 19
-    call_check Patch19Check, .Lnone19
+    test_readable ecx, 4, .Lfaulty19
     mov   esi, [ecx]
     test  esi, esi
     jz    .Lnone19
     exit_resume 19
-.Lnone19:                                // the game's way for no pointer; on a
-    exit_skip 19                         // fault with ESI as at the site
+.Lfaulty19:                              // with ESI as at the site
+    report_fault Patch19Check
+.Lnone19:                                // the game's way for no pointer
+    exit_skip 19
 
 // patch 20, sub_48E740: the whole walk that counts in EDX the nodes with a
 // nonzero item (+0x00) of a list (next at +0x04); the dword P at [ESP+0x1C]
 // points to the list pointer, EBP. The first node and the count 0 go to the
-// game's locals at [ESP+0x20] and [ESP+0x24].
+// game's locals at [ESP+0x20] and [ESP+0x24]. A node is proven for its item
+// only, so its link is read fault-guarded.
 guard_stub 20
     mov   eax, [esp + 0x1C]
-    call_check Patch20CheckList, .Lno_list20
+    test_readable eax, 4, .Lbad_list20
     mov   ebp, [eax]
 .Llist20:
     test  ebp, ebp
@@ -203,24 +261,35 @@ guard_stub 20
     test  eax, eax
     jz    .Lempty20
 .Lnode20:
-    call_check Patch20CheckNode, .Lbad_node20
+    test_readable eax, 4, .Lbad_node20
     cmp   dword ptr [eax], 0
     jz    .Llink20
     add   edx, 1
 .Llink20:
-    call_check Patch20CheckLink, .Lend_walk20   // the link is bad, cut or not
+    push  eax
+    lea   eax, [eax + 0x04]
+    call  _GuardedRead                   // the link, L
+    test  eax, eax
+    jz    .Lsound_link20                 // the end of the list
+    test_readable eax, 4, .Lbad_link20
+.Lsound_link20:
+    pop   eax
     mov   eax, [eax + 0x04]
 .Lnext20:
     test  eax, eax
     jnz   .Lnode20
     exit_resume 20
-.Lend_walk20:
+.Lbad_link20:                            // the link is bad, cut or not
+    xchg  eax, [esp]                     // L waits on the stack, as a vtable test's word
+    report_vtable_fault Patch20CheckLink
     xor   eax, eax
     jmp   .Lnext20
-.Lno_list20:
+.Lbad_list20:
+    report_fault Patch20CheckList
     xor   ebp, ebp
     jmp   .Llist20
 .Lbad_node20:                            // the whole list is emptied
+    report_fault Patch20CheckNode
     probe_write ebp, 0, .Lemptied20
     mov   dword ptr [ebp], 0
 .Lemptied20:
@@ -231,20 +300,21 @@ guard_stub 20
     exit_skip 20
 
 // patch 21, KXFadeNode::Unk_1F: sets the node's float from the argument and
-// counts the change.
+// counts the change; the float and the counter must take the stores.
 guard_stub 21
-    call_check Patch21Check, .Lfaulty21
+    test_writable eax + 0x50, 8, .Lfaulty21
     fld   dword ptr [esp + 0x50]
     add   dword ptr [eax + 0x54], 1
     fstp  dword ptr [eax + 0x50]
     exit_resume 21
 .Lfaulty21:
+    report_fault Patch21Check
     exit_skip 21
 
 // patch 22, sub_4B2980: the method at +0x120 of the object in EDI, called
 // with the object in ESI; the game goes on with what the method leaves.
 guard_stub 22
-    call_check Patch22Check, .Lfaulty22
+    test_vtable esi, .Lfaulty22
     mov   eax, [edi]
     mov   edx, [eax + 0x120]
     push  esi
@@ -252,13 +322,20 @@ guard_stub 22
     call  edx
     exit_resume 22
 .Lfaulty22:                              // the method is not called
+    report_vtable_fault Patch22Check
     exit_skip 22
 
 // patch 23, sub_4C9A80: the function's head: its result is 0 when bit 0 of
 // the byte at ECX+0x24 is set, else the dword the pointer at ECX+0x3C points
-// to, or 0.
+// to, or 0. The object's first and last words read prove the 64 bytes
+// between them readable: they span at most two pages.
 guard_stub 23
-    call_check Patch23Check, .Lzero23
+    test_vtable ecx, .Lnot_an_object23
+    push  eax
+    lea   eax, [ecx + 0x3C]
+    call  _GuardedRead                   // CF: the last word cannot be read
+    pop   eax
+    jc    .Lshort23
     test  byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
     mov   eax, [ecx + 0x3C]
@@ -267,6 +344,10 @@ guard_stub 23
     mov   eax, [eax]
 .Lresult23:
     exit_resume 23
+.Lshort23:                               // reported with its vtable, which the
+    push  dword ptr [ecx]                // vtable test read
+.Lnot_an_object23:
+    report_vtable_fault Patch23Check
 .Lzero23:                                // also the result of a faulty object
     xor   eax, eax
     exit_resume 23
@@ -279,9 +360,10 @@ guard_stub 24
     exit_if z, 0x4CEE72
 .Llinked24:
     mov   esi, [eax]
-    call_check Patch24Check, .Lfaulty24
+    test_readable_vtable esi, 4, .Lfaulty24
     exit_resume 24
-.Lfaulty24:                              // the check cut the pair's link
+.Lfaulty24:                              // the check cuts the pair's link
+    report_vtable_fault Patch24Check
     exit_skip 24
 
 // patch 25, QRMObjectREFR::DoPostFixup: a byte of the object that the method
@@ -290,10 +372,11 @@ guard_stub 25
     mov   eax, [esi]
     mov   edx, [eax + 0x170]
     call  edx
-    call_check Patch25Check, .Lfaulty25
+    test_readable eax + 0x04, 4, .Lfaulty25
     movzx eax, byte ptr [eax + 0x04]
     exit_resume 25
 .Lfaulty25:
+    report_fault Patch25Check
     xor   eax, eax
     exit_skip 25
 
@@ -303,22 +386,25 @@ guard_stub 25
 guard_stub 26
     mov   eax, ecx
     mov   eax, [eax + 0x1C]
-    call_check Patch26Check, .Lfaulty26
+    test_nonzero eax, .Lfaulty26
     exit_resume 26
 .Lfaulty26:                              // back before the site, without object
+    report_fault Patch26Check
     xor   ecx, ecx
     exit_skip 26
 
-// patch 27, sub_4F7C00: the entry at index EAX of the table in ECX; the game
-// takes its own way for an entry above 0x2C.
+// patch 27, sub_4F7C00: the entry at index EAX of the table in ECX, its
+// address computed in 32 bits; the game takes its own way for an entry
+// above 0x2C.
 guard_stub 27
-    call_check Patch27Check, .Lfaulty27
+    test_readable ecx + eax*4, 4, .Lfaulty27
     mov   eax, [ecx + eax * 4]
     cmp   eax, 0x2C
     pop   ebx
     ja    .Labove27
     exit_resume 27
 .Lfaulty27:                              // as for an entry above 0x2C, EAX the index
+    report_fault Patch27Check
     pop   ebx
 .Labove27:
     exit_skip 27
@@ -329,17 +415,17 @@ guard_stub 27
 // that led to the current node, then the node itself.
 guard_stub 28
     lea   edx, [ecx + 0x08]
-    call_check Patch28CheckObject, .Ldone28
+    test_readable ecx + 0x08, 4, .Lbad_object28
     mov   eax, [edx]
     test  eax, eax
     jz    .Ldone28
 .Lnode28:
-    call_check Patch28CheckNode, .Lcut28
+    test_readable eax, 8, .Lbad_node28   // its item and its link
     mov   ecx, [eax]
     mov   edx, eax
     test  ecx, ecx
     jz    .Ldone28
-    call_check Patch28CheckItem, .Lcut28
+    test_writable ecx + 0x04, 4, .Lbad_item28
     lea   edx, [eax + 0x04]
     mov   eax, [edx]
     mov   dword ptr [ecx + 0x04], 0
@@ -348,20 +434,47 @@ guard_stub 28
 .Ldone28:
     xor   edx, edx
     exit_resume 28
-.Lcut28:                                 // the link to a bad node, or the node's
-    xor   ecx, ecx                       // bad item, becomes 0
+.Lbad_object28:
+    report_fault Patch28CheckObject
+    jmp   .Ldone28
+.Lbad_node28:                            // the link that led to it becomes 0
+    report_fault Patch28CheckNode
+    jmp   .Lcut28
+.Lbad_item28:                            // the node's item pointer becomes 0
+    report_fault Patch28CheckItem
+.Lcut28:
+    xor   ecx, ecx
     probe_write edx, 0, .Ldone28
     mov   dword ptr [edx], 0
     jmp   .Ldone28
 
 // patch 29, sub_4FA910: one step along the chain at EBX: item (+0x00) into
-// EDI, next node (+0x04) into EBX.
+// EDI, next node (+0x04) into EBX. A link to unreadable memory is cut
+// without a report, unless ESI is the node's address + 0x48; a link of 0 is
+// left as it is.
 guard_stub 29
-    call_check Patch29Check, .Lno_item29
+    test_readable ebx, 8, .Lfaulty29     // its item and its link
+    push  eax
+    lea   eax, [ebx + 0x48]
+    cmp   esi, eax
+    je    .Lsound_link29
+    mov   eax, [ebx + 0x04]
+    test  eax, eax
+    jz    .Lsound_link29
+    test_readable eax, 4, .Lbad_link29
+.Lsound_link29:
+    pop   eax
+.Lstep29:
     mov   edi, [ebx]
     test  edi, edi
     jz    .Lno_item29
     mov   ebx, [ebx + 0x04]
     exit_resume 29
-.Lno_item29:                             // the game's way for no item; on a fault
-    exit_skip 29                         // with EDI as at the site
+.Lbad_link29:                            // the check cuts it; the game meets the
+    pop   eax                            // end of the chain
+    report_fault Patch29CheckLink
+    jmp   .Lstep29
+.Lfaulty29:                              // with EDI as at the site
+    report_fault Patch29Check
+.Lno_item29:                             // the game's way for no item
+    exit_skip 29
