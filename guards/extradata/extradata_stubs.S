@@ -327,15 +327,9 @@ guard_stub 22
 
 // patch 23, sub_4C9A80: the function's head: its result is 0 when bit 0 of
 // the byte at ECX+0x24 is set, else the dword the pointer at ECX+0x3C points
-// to, or 0. The object's first and last words read prove the 64 bytes
-// between them readable: they span at most two pages.
+// to, or 0. The object must be readable up to that pointer.
 guard_stub 23
-    test_vtable ecx, .Lnot_an_object23
-    push  eax
-    lea   eax, [ecx + 0x3C]
-    call  _GuardedRead                   // CF: the last word cannot be read
-    pop   eax
-    jc    .Lshort23
+    test_vtable_span ecx, 0x40, .Lnot_an_object23
     test  byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
     mov   eax, [ecx + 0x3C]
@@ -344,8 +338,6 @@ guard_stub 23
     mov   eax, [eax]
 .Lresult23:
     exit_resume 23
-.Lshort23:                               // reported with its vtable, which the
-    push  dword ptr [ecx]                // vtable test read
 .Lnot_an_object23:
     report_vtable_fault Patch23Check
 .Lzero23:                                // also the result of a faulty object

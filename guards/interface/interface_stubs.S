@@ -74,19 +74,10 @@ guard_stub 33
 // patch 34, sub_58B220: the whole search of the object's list (+0x18 first
 // node; node +0x00 next, +0x08 entry) for the entry whose 16-bit key at +0x18
 // is the key at ESP+0x24. BL = 1: stopped at the first greater key. The
-// object must be readable up to its list: its first word and the list's
-// prove every byte between them readable, and the first word alone where its
-// page holds them all.
+// object must be readable up to its list.
 guard_stub 34
     mov   ebp, ecx
-    test_vtable ecx, .Lfaulty34
-    push  eax
-    lea   eax, [ecx + 0x1B]              // the list's last byte
-    xor   eax, ecx
-    cmp   eax, 0x1000
-    jae   .Lacross34                     // on the next page
-    pop   eax
-.Lsound34:
+    test_vtable_span ecx, 0x1C, .Lfaulty34
     mov   ecx, [ebp + 0x18]
     mov   esi, [esp + 0x24]
     mov   bl, 0
@@ -111,12 +102,6 @@ guard_stub 34
 .Lgreater34:
     mov   bl, 1
     exit_resume 34
-.Lacross34:
-    lea   eax, [ecx + 0x18]
-    call  _GuardedRead                   // the list
-    pop   eax
-    jnc   .Lsound34
-    push  dword ptr [ecx]                // reported with the vtable it has
 .Lfaulty34:                              // as if the key was found: nothing is searched
     report_vtable_fault Patch34Check
     exit_to 0x58B2D5
@@ -206,28 +191,14 @@ guard_stub 41
 // patch 42, Actor::EquipItem: takes the object passed at ESP+0x30, clears the
 // local byte at ESP+0x17 and compares the object's byte at +4 with 0x22 for
 // the branch behind the resume address. The object must be readable up to
-// that byte: its first word and the one ending there prove it, and the first
-// word alone where its page holds the byte.
+// that byte.
 guard_stub 42
     mov   esi, ecx
     mov   edi, [esp + 0x30]
     mov   byte ptr [esp + 0x17], 0
-    test_vtable edi, .Lfaulty42
-    push  eax
-    lea   eax, [edi + 0x04]              // the byte
-    xor   eax, edi
-    cmp   eax, 0x1000
-    jae   .Lacross42                     // on the next page
-    pop   eax
-.Lsound42:
+    test_vtable_span edi, 5, .Lfaulty42
     cmp   byte ptr [edi + 0x04], 0x22
     exit_resume 42
-.Lacross42:
-    lea   eax, [edi + 0x01]
-    call  _GuardedRead                   // the word ending with the byte
-    pop   eax
-    jnc   .Lsound42
-    push  dword ptr [edi]                // reported with the vtable it has
 .Lfaulty42:
     report_vtable_fault Patch42Check
     exit_skip 42
