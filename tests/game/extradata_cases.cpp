@@ -481,6 +481,15 @@ const GuardCase cases[] = {
      .stackAfter = {{0x20, Node1}, {0x24, 0}}, .flags = ZF | PF,
      .after = {{ReadOnly + 0x04, NoAccess}, {Object, Node1}},
      .reports = {"0x0048E819. Link is faulty (0x30020100)!"}},
+    // The node's item lies in the last word of the pages: its link cannot
+    // be read, reads as 0xFFFFFFFF, and cannot be cut.
+    {.patch = 20, .name = "node in the last word", .cpu = countItems,
+     .data = {{Member, Object}, {Object, WritablePage + WritableBytes - 4}, {WritablePage + WritableBytes - 4, 5}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E819, .exit = 0x48E820,
+     .registers = {{Eax, 0}, {Ecx, WritablePage + WritableBytes - 4}, {Edx, 1}, {Ebp, Object}},
+     .stackAfter = {{0x20, WritablePage + WritableBytes - 4}, {0x24, 0}}, .flags = ZF | PF,
+     .reports = {"0x0048E819. Link is faulty (0xffffffff)!"}},
     {.patch = 20, .name = "read-only list with an unreadable first node", .cpu = countItems,
      .data = {{Member, ReadOnly}, {ReadOnly, NoAccess}},
      .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
@@ -622,6 +631,11 @@ const GuardCase cases[] = {
      .exit = 0x4F7E03, .registers = {{Eax, 0xFFFFFFFF}, {Ebx, 0x11B}}, .espMoved = 4, .flags = SF},
     {.patch = 27, .name = "entry 0", .cpu = tableEntry, .stack = {{0, 0x11B}},
      .exit = 0x4F7C71, .registers = {{Eax, 0}, {Ebx, 0x11B}}, .espMoved = 4, .flags = CF | PF | AF | SF},
+    // The entry at ECX + 4 x EAX lies past the pages, ECX + 2 x EAX does not.
+    {.patch = 27, .name = "entry past the pages", .cpu = With(With(tableEntry, Ecx, WritablePage + WritableBytes - 0x10), Eax, 4),
+     .stack = {{0, 0x11B}}, .corrupt = true, .gameFault = 0x4F7C64, .exit = 0x4F7E03,
+     .registers = {{Ecx, WritablePage + WritableBytes - 0x10}, {Eax, 4}, {Ebx, 0x11B}}, .espMoved = 4,
+     .reports = {"Link is faulty: 0x30004000 (refId: 0xffffffff, base refId: 0xffffffff)!"}},
     {.patch = 27, .name = "unreadable table", .cpu = With(tableEntry, Ecx, NoAccess), .stack = {{0, 0x11B}},
      .corrupt = true, .gameFault = 0x4F7C64, .exit = 0x4F7E03, .registers = {{Ebx, 0x11B}}, .espMoved = 4,
      .reports = {"Link is faulty: 0x3002010c (refId: 0xffffffff, base refId: 0xffffffff)!"}},
