@@ -106,13 +106,24 @@ double Passing(const GuardCase& c, int passes) {
     });
 }
 
-// The plugin's own probes, called alone.
+// The plugin's own probes, called alone; the loop that calls them is timed
+// with a probe that does nothing, and taken off.
 Probe pluginProbes[2];
 
+__attribute__((noinline)) BOOL __attribute__((stdcall)) NoProbe(uint32_t, uint32_t) {
+    asm volatile("");
+    return FALSE;
+}
+Probe noProbes[2] = {NoProbe, NoProbe};
+
 double Probing(const std::vector<MemoryProbe>& probes, int passes) {
-    return Time(passes, [&] {
-        for (const MemoryProbe& p : probes) pluginProbes[p.write](p.address, p.bytes);
-    });
+    auto loop = [&](Probe(&made)[2]) {
+        return Time(passes, [&] {
+            for (const MemoryProbe& p : probes) made[p.write](p.address, p.bytes);
+        });
+    };
+    if (probes.empty()) return 0;
+    return loop(pluginProbes) - loop(noProbes);
 }
 
 struct Measured {
@@ -204,20 +215,20 @@ LONG CALLBACK CountFrame(EXCEPTION_POINTERS* exception) {
     CONTEXT& context = *exception->ContextRecord;
     ++frames;
     switch (where->instruction) {
-    case Counted::PopEax:
-        context.Eax = *reinterpret_cast<const uint32_t*>(context.Esp);
-        context.Esp += 4;
-        context.Eip = at + 1;
-        break;
-    case Counted::TestEspZero:  // ZF and PF set, CF, OF, SF and AF clear
-        context.EFlags = (context.EFlags & ~0x8D5u) | 0x44u;
-        context.Eip = at + 6;
-        break;
-    case Counted::PopEdx:
-        context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
-        context.Esp += 4;
-        context.Eip = at + 1;
-        break;
+        case Counted::PopEax:
+            context.Eax = *reinterpret_cast<const uint32_t*>(context.Esp);
+            context.Esp += 4;
+            context.Eip = at + 1;
+            break;
+        case Counted::TestEspZero:  // ZF and PF set, CF, OF, SF and AF clear
+            context.EFlags = (context.EFlags & ~0x8D5u) | 0x44u;
+            context.Eip = at + 6;
+            break;
+        case Counted::PopEdx:
+            context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
+            context.Esp += 4;
+            context.Eip = at + 1;
+            break;
     }
     return EXCEPTION_CONTINUE_EXECUTION;
 }
@@ -327,20 +338,44 @@ int main() {
     std::printf(
         "patch  unpatched               guarded                 probes                  "
         "   own  checks  own/check  ratio\n");
-    std::vector<double> perCheck;
+    std::vector<double> perCheck, ratios, unprobedCosts;
+    struct Highest {
+        double value = -1e9;
+        int patch = -1;
+        void Take(double v, int p) {
+            if (v > value) *this = {v, p};
+        }
+    } highestRatio, highestUnprobed;
     for (Row& row : rows) {
         row.figures = Measure(*row.c, row.probes, Passes, true);
         const Measured& m = row.figures;
         const double ownPerCheck = row.frames ? m.own.median / row.frames : 0;
+        const double ratio = m.guarded.median / (m.unpatched.median + m.probes.median);
         if (row.frames) perCheck.push_back(ownPerCheck);
+        if (!row.probes.empty()) {
+            ratios.push_back(ratio);
+            highestRatio.Take(ratio, row.c->patch);
+        } else {
+            unprobedCosts.push_back(m.guarded.median - m.unpatched.median);
+            highestUnprobed.Take(unprobedCosts.back(), row.c->patch);
+        }
         std::printf("%5d  %s  %s  %s  %6.1f  %6d  %9.2f  %5.2f\n", row.c->patch,
                     Text(m.unpatched).c_str(), Text(m.guarded).c_str(), Text(m.probes).c_str(),
-                    m.own.median, row.frames, ownPerCheck,
-                    m.guarded.median / (m.unpatched.median + m.probes.median));
+                    m.own.median, row.frames, ownPerCheck, ratio);
     }
     if (!perCheck.empty())
         std::printf("own cost per check call, median over %zu patches: %.2f ns\n", perCheck.size(),
                     Median(perCheck));
+    if (!ratios.empty())
+        std::printf(
+            "ratio of the %zu patches whose pass probes: median %.2f, highest %.2f (patch %d)\n",
+            ratios.size(), Median(ratios), highestRatio.value, highestRatio.patch);
+    if (!unprobedCosts.empty())
+        std::printf(
+            "guarded - unpatched of the %zu patches whose pass makes no probe: median %.1f ns, "
+            "highest %.1f ns (patch %d)\n",
+            unprobedCosts.size(), Median(unprobedCosts), highestUnprobed.value,
+            highestUnprobed.patch);
 
     // A fault after the 15-line cap, counted without a line, against the
     // probes of that pass made alone on the same bad memory.
