@@ -1,6 +1,7 @@
-// Probes of game memory that never fault: they touch the bytes as
-// IsBadReadPtr and IsBadWritePtr do (the first byte, the first byte of every
-// later page of the span, and the last byte) under an exception registration
+// Probes of game memory that never fault: they answer as IsBadReadPtr and
+// IsBadWritePtr do, touching one byte on each page of the span (its first
+// byte, then the first byte of every later page: a page is readable or
+// writable as a whole, and so is its guard) under an exception registration
 // record of their own, linked into this thread's handler chain (fs:[0]) on
 // the stack, the only place the system accepts one. ProbeHandler accepts any
 // exception raised by a touch, gives a guard page its guard back, and
@@ -34,14 +35,12 @@ _\name\()@8:
     mov   dword ptr fs:[0], esp
 _\name\()Touch:
     \touch
-    cmp   ecx, edx
-    je    1f                      // the last byte answered
+    mov   eax, ecx
+    xor   eax, edx
+    cmp   eax, PAGE_BYTES
+    jb    1f                      // the last byte lies on the page just touched
     or    ecx, PAGE_BYTES - 1
-    add   ecx, 1                  // the next page's first byte
-    jc    4f
-    cmp   ecx, edx
-    jbe   _\name\()Touch
-4:  mov   ecx, edx                // the last byte, on this page
+    inc   ecx                     // the next page's first byte, at most the last
     jmp   _\name\()Touch
 1:  xor   eax, eax
 2:  pop   dword ptr fs:[0]
