@@ -1,13 +1,12 @@
 // What the case rows of the extra-data, object and chain guards cannot say
 // on their own: the register lines of stubs that hand a check its own eax or
-// open a frame first, a patch that reports only once, and the probes a check
-// makes.
+// open a frame first, and a patch that reports only once. The probes they
+// make are in probe_spans_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
@@ -91,52 +90,6 @@ TEST(ExtraDataReports, Patch24WritesOnlyItsFirstReportAfterALoad) {
     PlayCase(c);
     EXPECT_EQ(host.Reports(), 2) << "the second load zeroes the count";
     EXPECT_EQ(host.Beeps(), 6);
-}
-
-std::string Probes(const std::vector<MemoryProbe>& probes) {
-    std::string text;
-    for (const MemoryProbe& p : probes)
-        text +=
-            (p.write ? "write " : "read ") + Hex(p.address) + "/" + std::to_string(p.bytes) + " ";
-    return text;
-}
-
-// The probes a check makes tell which tests it ran: a vtable test that failed
-// does not spare the readability test; the lookup tests the links of the
-// entries it compared, and stops at the match; an empty pair is no object;
-// the end of a chain is no link to cut; every repair write is probed first.
-TEST(ExtraDataProbes, ChecksProbeWhatTheirTestsNeedAndNothingElse) {
-    const uint32_t List = WritablePage + 0x144, Object = WritablePage + 0x400,
-                   Member = WritablePage + 0x500, Entry1 = WritablePage + 0x300,
-                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
-                   Node1 = WritablePage + 0x700;
-    const struct {
-        int patch;
-        const char* name;
-        std::vector<MemoryProbe> probes;
-    } cases[] = {
-        {8, "vtable just above the game's", {{false, List, 4}}},
-        {17, "vtable just above the game's", {{false, Object, 16}}},
-        {24,
-         "pair linking an object outside the game's vtables",
-         {{false, Member, 4}, {true, Object, 4}}},
-        {24, "pair of two zero dwords", {}},
-        {9,
-         "second entry has the type",
-         {{false, Entry1, 12}, {false, Entry2, 12}, {false, Entry3, 12}}},
-        {29, "last node", {{false, Node1, 8}}},
-        {29,
-         "unreadable link",
-         {{false, Node1, 8}, {false, NoAccessPage + 0x100, 4}, {true, Node1 + 4, 4}}},
-    };
-    for (const auto& c : cases) {
-        HostModel host;
-        ASSERT_TRUE(host.Start());
-        PluginProbes.clear();
-        PlayCase(FindCase(c.patch, c.name));
-        EXPECT_EQ(Probes(PluginProbes), Probes(c.probes))
-            << "patch " << c.patch << " (" << c.name << ")";
-    }
 }
 
 }  // namespace

@@ -1,0 +1,306 @@
+// The probes each patch's pass makes, in order: which probe (read or write),
+// the first byte and the number of bytes. A probe four bytes off on the same
+// page, one byte short of a span, or a write probe where a read probe
+// belongs still passes every case row, since the page answers alike; this
+// table does not. Each row is a case row of tests/game, played through the
+// built plugin with its probes recorded; the addresses come from the row's
+// registers and words. A vtable test reads with a guarded read and a null
+// test reads nothing: neither is a probe. A repair writes behind a write
+// probe of the word it writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tests/game/guard_cases.h"
+#include "tests/rig/host_model.h"
+
+namespace {
+
+struct ProbeRow {
+    int patch;
+    const char* name;  // the case row
+    std::vector<MemoryProbe> probes;
+};
+
+MemoryProbe Read(uint32_t address, uint32_t bytes) { return {false, address, bytes}; }
+MemoryProbe Write(uint32_t address, uint32_t bytes) { return {true, address, bytes}; }
+
+constexpr uint32_t WritableEnd = WritablePage + WritableBytes;
+constexpr uint32_t ReadOnly = ReadOnlyPage + 0x100;
+constexpr uint32_t NoAccess = NoAccessPage + 0x100;
+
+// Patches 0 to 5: list nodes and heap blocks (tests/game/heap_cases.cpp).
+namespace lists {
+constexpr uint32_t Node = WritablePage + 0x100, Previous = WritablePage + 0x200,
+                   Next = WritablePage + 0x300, Heap = WritablePage + 0x400;
+
+const ProbeRow rows[] = {
+    // Each neighbour is probed for the store into its link.
+    {0, "two sound neighbours", {Write(Previous + 0x0C, 4), Write(Next + 0x08, 4)}},
+    {0, "no neighbours", {}},
+    // The check cuts the node's previous link behind a write probe.
+    {0,
+     "read-only previous node",
+     {Write(ReadOnly + 0x0C, 4), Write(Node + 0x08, 4), Write(Next + 0x08, 4)}},
+    // The silent cut of the next link is probed as well.
+    {0,
+     "read-only next node, cut silently",
+     {Write(Previous + 0x0C, 4), Write(ReadOnly + 0x08, 4), Write(Node + 0x0C, 4)}},
+    {1, "list ends", {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(Next + 0x04, 4)}},
+    {1,
+     "walk reaches an unreadable node",
+     {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(NoAccess + 0x04, 4)}},
+    {2, "one step", {Read(Node + 0x04, 4)}},
+    // Check A proves the block's two links; check B the next block.
+    {3, "block between two blocks", {Read(Node, 8), Write(Next, 4)}},
+    {3, "lone block", {Read(Node, 8)}},
+    {3, "unreadable block", {Read(NoAccess, 8), Write(Heap + 0x44, 4)}},
+    {3, "read-only next block", {Read(Node, 8), Write(ReadOnly, 4), Write(Node + 0x04, 4)}},
+    {4, "in front of a block", {Write(Next, 4)}},
+    {4, "empty list", {}},
+    {4, "read-only first block", {Write(ReadOnly, 4), Write(Heap + 0x44, 4)}},
+    {5, "backwards", {Write(Node, 4), Read(Previous, 4)}},
+    // The source is tested only when the destination passed.
+    {5, "read-only destination, unreadable source", {Write(ReadOnly, 4)}},
+};
+}  // namespace lists
+
+// Patches 6 to 29: extra-data lists, objects and chains
+// (tests/game/extradata_cases.cpp).
+namespace objects {
+constexpr uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
+                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
+                   Object = WritablePage + 0x400, Object2 = WritablePage + 0x440,
+                   Member = WritablePage + 0x500, Table = WritablePage + 0x600,
+                   Node1 = WritablePage + 0x700, Node2 = WritablePage + 0x740,
+                   Node3 = WritablePage + 0x780, Item1 = WritablePage + 0x800,
+                   Item2 = WritablePage + 0x840, Item3 = WritablePage + 0x880;
+
+const ProbeRow rows[] = {
+    {6, "list with the lowest game vtable", {}},
+    // Each entry a link leads to is proven up to its own link.
+    {7, "walk to the last of three entries", {Read(Entry2, 12), Read(Entry3, 12)}},
+    // A link of 0 fails like an unreadable one, and is cut.
+    {7, "link of 0 at the site", {Read(0, 12), Write(Entry1 + 0x08, 4)}},
+    {7,
+     "third link unreadable",
+     {Read(Entry2, 12), Read(Entry3, 12), Read(NoAccess, 12), Write(Entry3 + 0x08, 4)}},
+    // The readability test is made whatever the vtable test found.
+    {8, "list with a game vtable", {Read(List, 4)}},
+    {8, "vtable just above the game's", {Read(List, 4)}},
+    // The lookup tests the links of the entries it compared, and stops at
+    // the match.
+    {9, "second entry has the type", {Read(Entry1, 12), Read(Entry2, 12), Read(Entry3, 12)}},
+    {9, "empty list", {}},
+    // The last entry's link is 0: the end of the chain, not probed.
+    {9, "no entry has the type", {Read(Entry1, 12), Read(Entry2, 12)}},
+    {9, "unreadable first entry", {Read(NoAccess, 12), Write(List + 0x04, 4)}},
+    {9,
+     "first entry's link unreadable",
+     {Read(Entry1, 12), Read(NoAccess, 12), Write(Entry1 + 0x08, 4)}},
+    {10, "two links", {Read(Object2 + 0x0C, 4)}},
+    {11, "writable destination", {Write(Object, 4)}},
+    {12, "writable object", {Write(Object, 4)}},
+    {13, "readable argument", {Read(Object, 4)}},
+    {14, "object", {}},
+    {15, "member", {Read(Member + 0x1C, 4)}},
+    {16, "object with the lowest game vtable", {}},
+    {16, "object with a vtable just below the game's", {Write(Table + 0x08, 4)}},
+    {17, "object with a member", {Read(Object, 16)}},
+    {17, "vtable just above the game's", {Read(Object, 16)}},
+    {18, "lowest game vtable", {}},
+    {19, "pointer", {Read(Member, 4)}},
+    // P, then each node, and each nonzero link before it is followed.
+    {20,
+     "items 5, 0 and 7",
+     {Read(Member, 4), Read(Node1, 4), Read(Node2, 4), Read(Node2, 4), Read(Node3, 4),
+      Read(Node3, 4)}},
+    {20, "unreadable first node", {Read(Member, 4), Read(NoAccess, 4), Write(Object, 4)}},
+    {20, "empty list", {Read(Member, 4)}},
+    {20,
+     "second node's link unreadable",
+     {Read(Member, 4), Read(Node1, 4), Read(Node2, 4), Read(Node2, 4), Read(NoAccess, 4),
+      Write(Node2 + 0x04, 4)}},
+    // The float beside the counter is written too.
+    {21, "counter wraps to 0", {Write(Object + 0x50, 8)}},
+    {22, "argument with the highest game vtable", {}},
+    {23, "result through the pointer", {}},
+    // An empty pair is no object.
+    {24, "pair of two zero dwords", {}},
+    {24, "pair linking a game object", {Read(Member, 4)}},
+    {24, "pair linking an object outside the game's vtables", {Read(Member, 4), Write(Object, 4)}},
+    {24, "pair with only its second dword", {Read(0, 4), Write(Object, 4)}},
+    {25, "returned object", {Read(Member + 0x04, 4)}},
+    {26, "world object with a base object", {}},
+    // The ids of the report are read guarded, without a probe.
+    {26, "base object pointer 0", {}},
+    {27, "entry 0x2C", {Read(Table + 0x0C, 4)}},
+    {27, "unreadable table", {Read(NoAccess + 0x0C, 4)}},
+    {28,
+     "three nodes with writable items",
+     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(Node2, 8),
+      Write(Item2 + 0x04, 4), Read(Node3, 8), Write(Item3 + 0x04, 4)}},
+    {28,
+     "unreadable second node",
+     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(NoAccess, 8),
+      Write(Node1 + 0x04, 4)}},
+    // A node without an item ends the walk before the item's test.
+    {28,
+     "second node without an item",
+     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(Node2, 8)}},
+    {28,
+     "read-only item",
+     {Read(Object + 0x08, 4), Read(Node1, 8), Write(ReadOnly + 0x04, 4), Write(Node1, 4)}},
+    {29, "node with an item and a next node", {Read(Node1, 8), Read(Node2, 4)}},
+    // The end of a chain is no link to cut.
+    {29, "last node", {Read(Node1, 8)}},
+    {29, "unreadable link", {Read(Node1, 8), Read(NoAccess, 4), Write(Node1 + 0x04, 4)}},
+};
+}  // namespace objects
+
+// Patches 30 to 50: menus, actors and AI processes
+// (tests/game/interface_cases.cpp).
+namespace menus {
+constexpr uint32_t Object = WritablePage + 0x100, Member = WritablePage + 0x200,
+                   Node1 = WritablePage + 0x400, Node3 = WritablePage + 0x420,
+                   Table = WritablePage + 0xC00, CellRecord = WritablePage + 0x1000;
+
+const ProbeRow rows[] = {
+    {30, "bit 3 set", {Read(Object + 0x48, 4)}},
+    // EDI + EDX×4 + 4 with EDI the record and EDX = 15×2 + 3×1 + 138.
+    {31, "16-bit cell", {Read(CellRecord + 0x2B0, 4)}},
+    {32, "global set", {Read(Member + 0x130, 4)}},
+    // The link at ECX+0x10 is read guarded: an object that cannot give it
+    // leaves no field to probe.
+    {32, "unreadable object", {}},
+    {33, "game vtable", {}},
+    {34, "list runs out", {}},
+    {35, "byte clear", {Read(Object, 6)}},
+    {36, "virtual call", {Read(Object, 4)}},
+    {37, "vtable slot", {Read(Object, 4)}},
+    {38, "embedded object", {Read(Object + 0x24, 4)}},
+    {39, "member's virtual call", {}},
+    {40, "odd value halved", {}},
+    {41, "pointer set", {Read(Object, 4)}},
+    {42, "byte 0x22", {}},
+    {43, "game vtable", {}},
+    {44, "bit 0 set", {}},
+    {45, "member's vtable slot", {Read(Member, 4)}},
+    {46, "pointer set", {}},
+    {46, "null pointer", {}},
+    {47, "entry 0x2C", {Read(Table + 12, 4)}},
+    {48, "vtable slot", {}},
+    {49, "vtable slot", {Read(Object, 4)}},
+    {50, "step to the next node", {Read(Node1, 8)}},
+    // The link that led to the bad node is cut behind ProbeWrite4.
+    {50, "unreadable node cut off", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
+    // The probe is made whatever EDX holds, a link elsewhere or nothing.
+    {50, "unreadable first node, EDX links elsewhere", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
+    {50, "unreadable first node, EDX null", {Read(NoAccess, 8), Write(4, 4)}},
+};
+}  // namespace menus
+
+// Patches 51 to 69: the scene graph and rendering
+// (tests/game/render_cases.cpp).
+namespace scene {
+constexpr uint32_t Object = WritablePage + 0x100, Other = WritablePage + 0x800,
+                   Inner = WritablePage + 0x1000, Table = WritablePage + 0x1800,
+                   Node = WritablePage + 0x2000, NextNode = WritablePage + 0x2100;
+
+const ProbeRow rows[] = {
+    {51, "element into the stack slot", {Read(Table + 8, 4)}},
+    {52, "sum of two floats", {Read(Other + 0x48, 4)}},
+    {53, "type below 0x2A", {Read(Other, 4)}},
+    {54, "readable byte 0xAB", {Read(Object + 1, 4)}},
+    {55, "float loaded, stack reserved", {Read(Object + 8, 4)}},
+    {56, "method head", {Read(Object, 4)}},
+    {57, "entry 3", {Read(Table + 0x0C, 4)}},
+    {58, "vtable slot 0x18", {Read(Object, 4)}},
+    {59, "vtable slot 0x60", {Read(Object, 4)}},
+    {60, "field at +8", {Read(Object, 12)}},
+    // The node up to its dword at +4, then the node its link leads to.
+    {61, "step to the next node", {Read(Node, 8), Read(NextNode, 4)}},
+    {61, "null link ends the chain", {Read(Node, 8)}},
+    {61, "first node not readable", {Read(NoAccess, 8), Write(Table + 8, 4)}},
+    {61, "link not readable", {Read(Node, 8), Read(NoAccess, 4), Write(Node, 4)}},
+    {62,
+     "four dwords",
+     {Write(Inner, 4), Write(Inner + 4, 4), Write(Inner + 8, 4), Write(Inner + 0x0C, 4)}},
+    // The destination dwords in ascending order, up to the first unwritable one.
+    {62,
+     "only the last dword unwritable",
+     {Write(WritableEnd - 12, 4), Write(WritableEnd - 8, 4), Write(WritableEnd - 4, 4),
+      Write(WritableEnd, 4)}},
+    {62, "read-only destination", {Write(ReadOnly, 4)}},
+    {63, "three dwords", {Write(Inner, 4), Write(Inner + 4, 4), Write(Inner + 8, 4)}},
+    {64, "two dwords", {Write(Inner, 4), Write(Inner + 4, 4)}},
+    {65, "frame word into EBP", {Read(Object, 4)}},
+    {66, "field and vtable slot 0x24", {Read(Other + 0x28, 4)}},
+    // Each copy: its source, then its destination.
+    {67, "both copies", {Read(Other, 4), Write(Inner, 4), Read(Node, 4), Write(Table, 4)}},
+    {67, "null first source", {Read(0, 4), Read(Node, 4), Write(Table, 4)}},
+    {67, "both copies faulty", {Read(NoAccess, 4), Read(Node, 4), Write(ReadOnly, 4)}},
+    {68, "field at +8", {Read(Other + 8, 4)}},
+    // Eight dwords: the whole blocks.
+    {69, "eight dwords", {Read(Other, 32), Write(Inner, 32)}},
+    {69, "28 bytes from a null source", {}},
+    {69, "32 bytes to a read-only destination", {Read(Other, 32), Write(ReadOnly, 32)}},
+    {69, "40 bytes from a null source", {Read(0, 40)}},
+};
+}  // namespace scene
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
+std::string ProbeText(const std::vector<MemoryProbe>& probes) {
+    std::string text;
+    for (const MemoryProbe& p : probes)
+        text +=
+            (p.write ? "write " : "read ") + Hex(p.address) + "/" + std::to_string(p.bytes) + " ";
+    return text;
+}
+
+const GuardCase* Find(const ProbeRow& row) {
+    for (const GuardCase& c : GuardCases())
+        if (c.patch == row.patch && std::string(c.name) == row.name) return &c;
+    return nullptr;
+}
+
+template <typename Play>
+void ForEachRow(Play play) {
+    for (const auto& group :
+         {std::span<const ProbeRow>(lists::rows), std::span<const ProbeRow>(objects::rows),
+          std::span<const ProbeRow>(menus::rows), std::span<const ProbeRow>(scene::rows)})
+        for (const ProbeRow& row : group) play(row);
+}
+
+TEST(ProbeSpans, EveryPatchHasARow) {
+    std::set<int> patches;
+    ForEachRow([&](const ProbeRow& row) { patches.insert(row.patch); });
+    for (int patch = 0; patch < 70; ++patch) EXPECT_TRUE(patches.count(patch)) << "patch " << patch;
+}
+
+TEST(ProbeSpans, EachPassMakesExactlyTheProbesOfItsPatch) {
+    HostModel host;
+    ASSERT_TRUE(host.Start());
+    ForEachRow([&](const ProbeRow& row) {
+        const GuardCase* c = Find(row);
+        if (!c) {
+            ADD_FAILURE() << "patch " << row.patch << " has no case row \"" << row.name << "\"";
+            return;
+        }
+        PluginProbes.clear();
+        PlayCase(*c);
+        EXPECT_EQ(ProbeText(PluginProbes), ProbeText(row.probes))
+            << "patch " << row.patch << " (" << row.name << ")";
+    });
+}
+
+}  // namespace
