@@ -101,12 +101,9 @@ Played Play(const GuardCase& c, Placement placement) {
     return played;
 }
 
-class OwnProbes : public testing::TestWithParam<Placement> {};
-class GuardPages : public testing::TestWithParam<Placement> {};
-
 // Stubs may call the probes in line with only EAX saved.
-TEST_P(OwnProbes, KeepEveryRegisterButEaxRecordedOrNot) {
-    HostModel host(GetParam());
+void KeepEveryRegisterButEaxRecordedOrNot(Placement placement) {
+    HostModel host(placement);
     ASSERT_TRUE(host.Start());
     PrepareGameData(nullptr, 0);
     const struct {
@@ -147,14 +144,14 @@ TEST_P(OwnProbes, KeepEveryRegisterButEaxRecordedOrNot) {
     }
 }
 
-TEST_P(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard) {
+void AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement placement) {
     for (const GuardCase& c : GuardCases()) {
         GuardCase onGuardPage;
         if (!c.corrupt || !MovedToTheGuardPage(c, onGuardPage)) continue;
         const std::string where =
             "patch " + std::to_string(c.patch) + " (" + c.name + ") on the guard page";
-        const Played noAccess = Play(c, GetParam());
-        const Played guard = Play(onGuardPage, GetParam());
+        const Played noAccess = Play(c, placement);
+        const Played guard = Play(onGuardPage, placement);
         EXPECT_TRUE(Guarded(GuardPage)) << where << ": the guard is gone";
 
         const SiteExit &expected = noAccess.run.exit, &exit = guard.run.exit;
@@ -181,14 +178,17 @@ TEST_P(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard) {
     }
 }
 
-std::string PlacementName(const testing::TestParamInfo<Placement>& info) {
-    return info.param == Placement::Preferred ? "AtPreferredBase" : "Displaced";
+TEST(OwnProbes, KeepEveryRegisterButEaxRecordedOrNotAtPreferredBase) {
+    KeepEveryRegisterButEaxRecordedOrNot(Placement::Preferred);
 }
-INSTANTIATE_TEST_SUITE_P(Placements, OwnProbes,
-                         testing::Values(Placement::Preferred, Placement::Displaced),
-                         PlacementName);
-INSTANTIATE_TEST_SUITE_P(Placements, GuardPages,
-                         testing::Values(Placement::Preferred, Placement::Displaced),
-                         PlacementName);
+TEST(OwnProbes, KeepEveryRegisterButEaxRecordedOrNotDisplaced) {
+    KeepEveryRegisterButEaxRecordedOrNot(Placement::Displaced);
+}
+TEST(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuardAtPreferredBase) {
+    AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement::Preferred);
+}
+TEST(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuardDisplaced) {
+    AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement::Displaced);
+}
 
 }  // namespace
