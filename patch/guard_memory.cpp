@@ -4,28 +4,6 @@
 #include "patch/guard.h"
 
 extern "C" {
-extern const char SafeReadLoad[], SafeReadDone[];
-extern const char GuardedReadLoad[], GuardedReadFailed[];
-
-// The handler of the registration records of SafeRead32 and GuardedRead: any
-// exception raised by the guarded load itself resumes where its routine
-// takes a failed read, a guard page with its guard back; everything else is
-// passed on.
-EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context, void*) {
-    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
-        return ExceptionContinueSearch;
-    const char* failed;
-    if (exception->ExceptionAddress == SafeReadLoad)
-        failed = SafeReadDone;
-    else if (exception->ExceptionAddress == GuardedReadLoad)
-        failed = GuardedReadFailed;
-    else
-        return ExceptionContinueSearch;
-    RestorePageGuard(*exception);
-    context->Eip = reinterpret_cast<DWORD>(failed);
-    return ExceptionContinueExecution;
-}
-
 bool __attribute__((stdcall)) ProbeWrite4(uint32_t address) { return Unwritable(address); }
 }
 

@@ -1,6 +1,6 @@
 // The guarded read of the stubs' in-line tests: SafeRead32 in the stubs'
 // register convention, with a registration record of its own that
-// SafeReadHandler serves as it serves SafeRead32's.
+// GuardedAccessHandler serves as it serves SafeRead32's.
     .intel_syntax noprefix
     .text
 
@@ -8,7 +8,7 @@
 // CF set when it cannot be read. Every other register is kept.
     .globl _GuardedRead, _GuardedReadLoad, _GuardedReadFailed
 _GuardedRead:
-    push  offset _SafeReadHandler
+    push  offset _GuardedAccessHandler
     push  dword ptr fs:[0]
     mov   dword ptr fs:[0], esp
 _GuardedReadLoad:

@@ -3,7 +3,7 @@
 // byte, then the first byte of every later page: a page is readable or
 // writable as a whole, and so is its guard) under an exception registration
 // record of their own, linked into this thread's handler chain (fs:[0]) on
-// the stack, the only place the system accepts one. ProbeHandler accepts any
+// the stack, the only place the system accepts one. GuardedAccessHandler accepts any
 // exception raised by a touch, gives a guard page its guard back, and
 // continues at the probe's Failed label. Only EAX changes (see guard.h).
     .intel_syntax noprefix
@@ -30,7 +30,7 @@ _\name\()@8:
     dec   edx
     add   edx, ecx
     jc    3f                      // the span runs past the top of the address space
-    push  offset _ProbeHandler
+    push  offset _GuardedAccessHandler
     push  dword ptr fs:[0]
     mov   dword ptr fs:[0], esp
 _\name\()Touch:

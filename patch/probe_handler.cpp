@@ -1,5 +1,6 @@
-// What the handlers of the probes and guarded reads do about a guard page: the
-// system takes a page's guard away as it raises STATUS_GUARD_PAGE_VIOLATION.
+// The exception handler of the probes and guarded reads, and what it does
+// about a guard page: the system takes a page's guard away as it raises
+// STATUS_GUARD_PAGE_VIOLATION.
 #include <windows.h>
 
 #include "patch/guard.h"
@@ -18,21 +19,30 @@ void RestorePageGuard(const EXCEPTION_RECORD& exception) {
 extern "C" {
 extern const char ProbeReadTouch[], ProbeReadFailed[];
 extern const char ProbeWriteTouch[], ProbeWriteFailed[];
+extern const char SafeReadLoad[], SafeReadDone[];
+extern const char GuardedReadLoad[], GuardedReadFailed[];
 
-// The handler of the probes' registration record: any exception raised by a
-// touch makes the probe answer 1; everything else is passed on.
-EXCEPTION_DISPOSITION ProbeHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context, void*) {
+// The handler of the registration records of the probes and the guarded
+// reads: any exception raised by one of their touches or loads continues
+// where that routine takes a failed access, a guard page with its guard
+// back; everything else is passed on.
+EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context,
+                                           void*) {
+    static const struct {
+        const char* access;
+        const char* failed;
+    } accesses[] = {{ProbeReadTouch, ProbeReadFailed},
+                    {ProbeWriteTouch, ProbeWriteFailed},
+                    {SafeReadLoad, SafeReadDone},
+                    {GuardedReadLoad, GuardedReadFailed}};
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
-    const char* failed;
-    if (exception->ExceptionAddress == ProbeReadTouch)
-        failed = ProbeReadFailed;
-    else if (exception->ExceptionAddress == ProbeWriteTouch)
-        failed = ProbeWriteFailed;
-    else
-        return ExceptionContinueSearch;
-    RestorePageGuard(*exception);
-    context->Eip = reinterpret_cast<DWORD>(failed);
-    return ExceptionContinueExecution;
+    for (const auto& a : accesses) {
+        if (exception->ExceptionAddress != a.access) continue;
+        RestorePageGuard(*exception);
+        context->Eip = reinterpret_cast<DWORD>(a.failed);
+        return ExceptionContinueExecution;
+    }
+    return ExceptionContinueSearch;
 }
 }

@@ -1,6 +1,6 @@
 // Reads of game memory that must not fault. The routine links its own
 // exception registration record into this thread's handler chain (fs:[0])
-// for the one load; SafeReadHandler accepts only a fault raised by that load,
+// for the one load; GuardedAccessHandler accepts only a fault raised by that load,
 // gives a guard page its guard back, and continues at SafeReadDone with the
 // defaults still in place.
     .intel_syntax noprefix
@@ -9,7 +9,7 @@
 // bool SafeRead32(uint32_t address, uint32_t* value)
     .globl _SafeRead32, _SafeReadLoad, _SafeReadDone
 _SafeRead32:
-    push  offset _SafeReadHandler
+    push  offset _GuardedAccessHandler
     push  dword ptr fs:[0]
     mov   dword ptr fs:[0], esp
     mov   ecx, [esp + 12]         // address

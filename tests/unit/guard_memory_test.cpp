@@ -8,7 +8,7 @@
 extern "C" {
 extern const char SafeReadLoad[];
 extern const char SafeReadDone[];
-EXCEPTION_DISPOSITION SafeReadHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
 }
 
 namespace {
@@ -69,17 +69,17 @@ TEST(SafeRead32, HandlerTakesOnlyFaultsOfTheGuardedLoad) {
     context.Eip = 0x1234;
 
     exception.ExceptionAddress = const_cast<char*>(SafeReadLoad) + 2;
-    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
         << "a fault elsewhere is passed on";
     EXPECT_EQ(context.Eip, 0x1234u) << "a passed-on fault's context changed";
 
     exception.ExceptionAddress = const_cast<char*>(SafeReadLoad);
     exception.ExceptionFlags = EXCEPTION_UNWINDING;
-    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
         << "an unwind is passed on";
 
     exception.ExceptionFlags = 0;
-    EXPECT_EQ(SafeReadHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
+    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
     EXPECT_EQ(context.Eip, Address(SafeReadDone)) << "continues behind the load";
 }
 

@@ -15,7 +15,8 @@
 
 extern "C" {
 extern const char ProbeReadTouch[], ProbeReadFailed[], ProbeWriteTouch[], ProbeWriteFailed[];
-EXCEPTION_DISPOSITION ProbeHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+extern const char SafeReadLoad[], SafeReadDone[], GuardedReadLoad[], GuardedReadFailed[];
+EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
 }
 
 namespace {
@@ -163,7 +164,7 @@ TEST(Probes, KeepEveryRegisterButEax) {
     }
 }
 
-TEST(ProbeHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheNamedGuard) {
+TEST(GuardedAccessHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheNamedGuard) {
     Pages pages({PAGE_READWRITE, PAGE_READWRITE});
     EXCEPTION_RECORD exception{};
     exception.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
@@ -172,31 +173,38 @@ TEST(ProbeHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheNamedGuard) 
     CONTEXT context{};
     context.Eip = 0x1234;
 
-    for (const char* elsewhere : {ProbeReadTouch + 1, ProbeReadFailed, ProbeWriteFailed}) {
+    for (const char* elsewhere : {ProbeReadTouch + 1, ProbeReadFailed, ProbeWriteFailed,
+                                  SafeReadLoad + 2, GuardedReadFailed}) {
         exception.ExceptionAddress = const_cast<char*>(elsewhere);
-        EXPECT_EQ(ProbeHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+        EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
+                  ExceptionContinueSearch)
             << "a fault elsewhere is passed on";
         EXPECT_EQ(context.Eip, 0x1234u) << "a passed-on fault's context changed";
     }
     exception.ExceptionAddress = const_cast<char*>(ProbeReadTouch);
     exception.ExceptionFlags = EXCEPTION_UNWINDING;
-    EXPECT_EQ(ProbeHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
+    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
         << "an unwind is passed on";
     exception.ExceptionFlags = 0;
 
     const struct {
         const char* touch;
         const char* failed;
-    } touches[] = {{ProbeReadTouch, ProbeReadFailed}, {ProbeWriteTouch, ProbeWriteFailed}};
+    } touches[] = {{ProbeReadTouch, ProbeReadFailed},
+                   {ProbeWriteTouch, ProbeWriteFailed},
+                   {SafeReadLoad, SafeReadDone},
+                   {GuardedReadLoad, GuardedReadFailed}};
     for (const auto& t : touches) {
         exception.ExceptionAddress = const_cast<char*>(t.touch);
         exception.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
-        EXPECT_EQ(ProbeHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
+        EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
+                  ExceptionContinueExecution);
         EXPECT_EQ(context.Eip, reinterpret_cast<DWORD>(t.failed)) << "continues at the answer 1";
         EXPECT_EQ(Hex(Protection(pages[0])), Hex(PAGE_READWRITE))
             << "an access violation put a guard on its page";
         exception.ExceptionCode = STATUS_GUARD_PAGE_VIOLATION;
-        EXPECT_EQ(ProbeHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
+        EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
+                  ExceptionContinueExecution);
         EXPECT_EQ(Hex(Protection(pages[0])), Hex(PAGE_READWRITE | PAGE_GUARD))
             << "the guard is back on the page the exception names";
         EXPECT_EQ(Hex(Protection(pages[1])), Hex(PAGE_READWRITE)) << "and on no other";
