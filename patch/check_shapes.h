@@ -1,5 +1,5 @@
-// The shapes most guard checks take: a probe, a vtable test or a null test,
-// each reporting through CrashReport and answering 1 when it found a fault.
+// What the guard checks share: the messages several of them print, and the
+// report each makes once its stub's test failed.
 #pragma once
 
 #include "patch/crash_log.h"
@@ -19,19 +19,3 @@ uint32_t ReportFault(PatchCounter& counter, const PatchRecord& record, const Reg
     CrashReport(counter, record, s, format, arguments...);
     return 1;
 }
-
-// The `bytes` bytes at `address` must be readable; `message` names the address.
-uint32_t CheckReadable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message = LinkIsFaulty, uint32_t bytes = 4);
-
-// The `bytes` bytes at `address` must take a store.
-uint32_t CheckWritable(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                       uint32_t address, const char* message = LinkIsFaulty, uint32_t bytes = 4);
-
-// The object's first word must point at one of the game's vtables;
-// `message` names the object and that word.
-uint32_t CheckGameObject(PatchCounter& counter, const PatchRecord& record,
-                         const RegisterSnapshot& s, uint32_t object, const char* message);
-
-uint32_t CheckNotNull(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& s,
-                      uint32_t pointer);

@@ -32,8 +32,6 @@ extern "C" {
 // with only EAX saved.
 BOOL __attribute__((stdcall)) ProbeRead(uint32_t address, uint32_t bytes);
 BOOL __attribute__((stdcall)) ProbeWrite(uint32_t address, uint32_t bytes);
-// True when the four bytes at `address` are not all writable.
-bool __attribute__((stdcall)) ProbeWrite4(uint32_t address);
 // Reads the word at `address`; on a fault stores 0xFFFFFFFF and returns false.
 bool SafeRead32(uint32_t address, uint32_t* value);
 }
@@ -46,20 +44,15 @@ void RestorePageGuard(const EXCEPTION_RECORD& exception);
 // Reads a world object's id and its base object's id; true when the first
 // read succeeded. Either result pointer may be null.
 bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId);
-bool HostVtableRange(uint32_t value);
 
 // True when the `bytes` bytes at `address` are not all readable, or not all
-// writable. Inline: they run on every pass of a guard.
+// writable: the probes, for C++.
 inline bool Unreadable(uint32_t address, uint32_t bytes = 4) { return ProbeRead(address, bytes); }
 inline bool Unwritable(uint32_t address, uint32_t bytes = 4) { return ProbeWrite(address, bytes); }
 
 // Cuts a link in game memory: writes 0 when the four bytes take it and leaves
 // them as they are otherwise.
 void ClearLink(uint32_t address);
-
-// Reads the object's first word into `*vtable` (0xFFFFFFFF when it cannot be
-// read) and tells whether it points at one of the game's vtables.
-bool HasGameVtable(uint32_t object, uint32_t* vtable);
 
 // A world object's id and its base object's id, for messages; 0xFFFFFFFF for
 // each that cannot be read.

@@ -1,11 +1,7 @@
-// Memory tests shared by the guard checks.
+// Reads and repairs of game memory shared by the guard checks.
 #include <windows.h>
 
 #include "patch/guard.h"
-
-extern "C" {
-bool __attribute__((stdcall)) ProbeWrite4(uint32_t address) { return Unwritable(address); }
-}
 
 bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
     uint32_t id;
@@ -18,15 +14,8 @@ bool ReadFormIds(uint32_t object, uint32_t* refId, uint32_t* baseRefId) {
     return readable;
 }
 
-bool HostVtableRange(uint32_t value) { return value - 0xA2FC50 <= 0x742C4; }
-
 void ClearLink(uint32_t address) {
     if (!Unwritable(address)) *reinterpret_cast<uint32_t*>(address) = 0;
-}
-
-bool HasGameVtable(uint32_t object, uint32_t* vtable) {
-    SafeRead32(object, vtable);
-    return HostVtableRange(*vtable);
 }
 
 FormIds ObjectFormIds(uint32_t worldObject) {

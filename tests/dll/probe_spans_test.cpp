@@ -196,7 +196,7 @@ const ProbeRow rows[] = {
     {48, "vtable slot", {}},
     {49, "vtable slot", {Read(Object, 4)}},
     {50, "step to the next node", {Read(Node1, 8)}},
-    // The link that led to the bad node is cut behind ProbeWrite4.
+    // The link that led to the bad node is cut behind a write probe of its four bytes.
     {50, "unreadable node cut off", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
     // The probe is made whatever EDX holds, a link elsewhere or nothing.
     {50, "unreadable first node, EDX links elsewhere", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},

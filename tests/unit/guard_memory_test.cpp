@@ -1,5 +1,5 @@
-// The memory tests the guard checks rely on: reads that never fault, the
-// write probe, the vtable range and test, and cutting a link.
+// The memory reads the guard checks rely on, which never fault, and cutting
+// a link.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -79,7 +79,8 @@ TEST(SafeRead32, HandlerTakesOnlyFaultsOfTheGuardedLoad) {
         << "an unwind is passed on";
 
     exception.ExceptionFlags = 0;
-    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueExecution);
+    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
+              ExceptionContinueExecution);
     EXPECT_EQ(context.Eip, Address(SafeReadDone)) << "continues behind the load";
 }
 
@@ -129,46 +130,6 @@ TEST(ReadFormIds, ReadsWhatIsReadableAndDefaultsTheRest) {
         EXPECT_EQ(ids.baseRefId, c.baseRefId) << c.what << ": ObjectFormIds base refId";
     }
     VirtualFree(edge, 0, MEM_RELEASE);
-}
-
-TEST(ProbeWrite4, TrueWhenAnyOfTheFourBytesIsNotWritable) {
-    Pages pages;
-    EXPECT_FALSE(ProbeWrite4(Address(pages.writable))) << "writable word";
-    EXPECT_TRUE(ProbeWrite4(Address(pages.readOnly))) << "read-only page";
-    EXPECT_TRUE(ProbeWrite4(Address(pages.noAccess))) << "no-access page";
-    EXPECT_TRUE(ProbeWrite4(0)) << "null";
-}
-
-TEST(HostVtableRange, AcceptsExactlyTheGamesVtables) {
-    for (uint32_t value : {0xA2FC50u, 0xA50000u, 0xAA3F14u})
-        EXPECT_TRUE(HostVtableRange(value)) << std::hex << value;
-    for (uint32_t value : {0xA2FC4Fu, 0xAA3F15u, 0u, 0xFFFFFFFFu})
-        EXPECT_FALSE(HostVtableRange(value)) << std::hex << value;
-}
-
-TEST(HasGameVtable, TestsTheFirstWordAndHandsItOver) {
-    Pages pages;
-    uint32_t& firstWord = *reinterpret_cast<uint32_t*>(pages.writable);
-    const struct {
-        uint32_t object, firstWord;
-        bool game;
-        uint32_t vtable;
-    } cases[] = {
-        {Address(pages.writable), 0xA50000, true, 0xA50000},
-        {Address(pages.writable), 0xA2FC50, true, 0xA2FC50},
-        {Address(pages.writable), 0xAA3F14, true, 0xAA3F14},
-        {Address(pages.writable), 0xA2FC4F, false, 0xA2FC4F},
-        {Address(pages.writable), 0xAA3F15, false, 0xAA3F15},
-        {Address(pages.noAccess), 0, false, 0xFFFFFFFF},
-    };
-    for (const auto& c : cases) {
-        firstWord = c.firstWord;
-        uint32_t vtable = 0xCCCCCCCC;
-        EXPECT_EQ(HasGameVtable(c.object, &vtable), c.game)
-            << std::hex << "first word " << c.firstWord;
-        EXPECT_EQ(vtable, c.vtable)
-            << std::hex << "vtable handed over for first word " << c.firstWord;
-    }
 }
 
 TEST(ClearLink, ClearsOnlyAWordThatTakesTheStore) {
