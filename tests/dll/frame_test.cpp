@@ -181,14 +181,16 @@ TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
     constexpr uint32_t Object = WritablePage, Foreign = WritablePage + 0x10,
                        FirstVtable = WritablePage + 0x20, LastVtable = WritablePage + 0x30,
                        BelowVtables = WritablePage + 0x40, AboveVtables = WritablePage + 0x50,
-                       Edge = WritablePage + WritableBytes - 10;
-    const Word data[] = {{Object, 0xA40000},       {Foreign, 0x12345},
-                         {FirstVtable, 0xA2FC50},  {LastVtable, 0xAA3F14},
-                         {BelowVtables, 0xA2FC4F}, {AboveVtables, 0xAA3F15}};
+                       Edge = WritablePage + WritableBytes - 10,
+                       PageEndObject = WritablePage + 0xFFC, ReadOnlyEnd = ReadOnlyPage + 0xFFC;
+    const Word data[] = {{Object, 0xA40000},        {Foreign, 0x12345},
+                         {FirstVtable, 0xA2FC50},   {LastVtable, 0xAA3F14},
+                         {BelowVtables, 0xA2FC4F},  {AboveVtables, 0xAA3F15},
+                         {PageEndObject, 0xA40000}, {ReadOnlyEnd, 0xA40000}};
     const struct {
         const char* stub;
         const char* name;
-        uint32_t eax;
+        uint32_t eax;  // and ECX: the object or address the stub tests
         bool faulty;
         uint32_t word;  // handed to the check
     } cases[] = {
@@ -209,12 +211,19 @@ TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
         {"FrameVtableTest", "above the vtables", AboveVtables, true, 0xAA3F15},
         {"FrameVtableTest", "foreign word", Foreign, true, 0x12345},
         {"FrameVtableTest", "unreadable", NoAccessPage, true, 0xFFFFFFFF},
+        // The object's eight bytes: its first word, then the last where it
+        // lies on the next page.
+        {"FrameVtableSpanTest", "eight bytes on one page", Object, false, 0},
+        {"FrameVtableSpanTest", "last word on the next page", PageEndObject, false, 0},
+        {"FrameVtableSpanTest", "last word unmapped", ReadOnlyEnd, true, 0xA40000},
+        {"FrameVtableSpanTest", "foreign word", Foreign, true, 0x12345},
     };
     for (const auto& c : cases) {
         PrepareGameData(data, sizeof data / sizeof data[0]);
         const std::string where = std::string(c.stub) + ", " + c.name;
         CpuState cpu = game;
         cpu.eax = c.eax;
+        cpu.ecx = c.eax;            // the span test takes a register other than EAX
         cpu.eflags = CF | SF | OF;  // the test must set the flags afresh
         const SiteExit exit = stubs.Run(c.stub, cpu, 1);
         ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();

@@ -68,3 +68,11 @@ guard_stub FrameVtableTest
 .Lnot_an_object:
     report_vtable_fault FrameVtableCheck
     exit_to 0xBE01A0
+
+guard_stub FrameVtableSpanTest
+    push  esi
+    test_vtable_span ecx, 8, .Lshort_object
+    exit_to 0xBE0190
+.Lshort_object:
+    report_vtable_fault FrameVtableCheck
+    exit_to 0xBE01A0
