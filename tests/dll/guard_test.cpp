@@ -256,14 +256,7 @@ TEST(GuardProbes, Patch5ProbesTheSourceOnlyBehindAWritableDestination) {
         ASSERT_TRUE(host.Start());
         PluginProbes.clear();
         PlayCase(FindCase(5, expected.name));
-        std::string made, wanted;
-        for (const MemoryProbe& p : PluginProbes)
-            made += (p.write ? "write " : "read ") + Hex(p.address) + "/" +
-                    std::to_string(p.bytes) + " ";
-        for (const MemoryProbe& p : expected.probes)
-            wanted += (p.write ? "write " : "read ") + Hex(p.address) + "/" +
-                      std::to_string(p.bytes) + " ";
-        EXPECT_EQ(made, wanted) << expected.name;
+        EXPECT_EQ(ProbeText(PluginProbes), ProbeText(expected.probes)) << expected.name;
     }
 }
 

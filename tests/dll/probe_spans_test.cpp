@@ -9,7 +9,6 @@
 // probe of the word it writes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <span>
 #include <string>
@@ -252,20 +251,6 @@ const ProbeRow rows[] = {
     {69, "40 bytes from a null source", {Read(0, 40)}},
 };
 }  // namespace scene
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
-
-std::string ProbeText(const std::vector<MemoryProbe>& probes) {
-    std::string text;
-    for (const MemoryProbe& p : probes)
-        text +=
-            (p.write ? "write " : "read ") + Hex(p.address) + "/" + std::to_string(p.bytes) + " ";
-    return text;
-}
 
 const GuardCase* Find(const ProbeRow& row) {
     for (const GuardCase& c : GuardCases())

@@ -76,14 +76,6 @@ std::string Untimed(const std::string& log) {
     return lines + log.substr(from);
 }
 
-std::string ProbeText(const std::vector<MemoryProbe>& probes) {
-    std::string text;
-    for (const MemoryProbe& p : probes)
-        text +=
-            (p.write ? "write " : "read ") + Hex(p.address) + "/" + std::to_string(p.bytes) + " ";
-    return text;
-}
-
 struct Played {
     CaseRun run;
     std::string probes, log;

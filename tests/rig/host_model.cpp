@@ -229,3 +229,14 @@ bool HostModel::InPlugin(uint32_t address) const {
 uint32_t HostModel::PreferredBase() const {
     return PreferredImageBase(directory.Path() + "\\Data\\ZORV\\Plugins\\Nuvrel.dll");
 }
+
+std::string ProbeText(const std::vector<MemoryProbe>& probes) {
+    std::string text;
+    for (const MemoryProbe& p : probes) {
+        char probe[32];
+        std::snprintf(probe, sizeof probe, "%s 0x%08x/%u ", p.write ? "write" : "read", p.address,
+                      p.bytes);
+        text += probe;
+    }
+    return text;
+}

@@ -81,3 +81,5 @@ struct MemoryProbe {
     uint32_t bytes;
 };
 extern std::vector<MemoryProbe> PluginProbes;
+// Probes as text for an assertion's message: "read 0x30000104/4 write ...".
+std::string ProbeText(const std::vector<MemoryProbe>& probes);

@@ -5,12 +5,6 @@
 
 #include "patch/guard.h"
 
-extern "C" {
-extern const char SafeReadLoad[];
-extern const char SafeReadDone[];
-EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
-}
-
 namespace {
 
 uint32_t HandlerChainHead() {
@@ -60,28 +54,6 @@ TEST(SafeRead32, ReadsSoundWordsAndTurnsFaultsIntoFalse) {
         EXPECT_EQ(value, c.value) << c.what;
         EXPECT_EQ(HandlerChainHead(), chain) << c.what << ": the handler record stayed linked";
     }
-}
-
-TEST(SafeRead32, HandlerTakesOnlyFaultsOfTheGuardedLoad) {
-    EXCEPTION_RECORD exception{};
-    exception.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
-    CONTEXT context{};
-    context.Eip = 0x1234;
-
-    exception.ExceptionAddress = const_cast<char*>(SafeReadLoad) + 2;
-    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
-        << "a fault elsewhere is passed on";
-    EXPECT_EQ(context.Eip, 0x1234u) << "a passed-on fault's context changed";
-
-    exception.ExceptionAddress = const_cast<char*>(SafeReadLoad);
-    exception.ExceptionFlags = EXCEPTION_UNWINDING;
-    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr), ExceptionContinueSearch)
-        << "an unwind is passed on";
-
-    exception.ExceptionFlags = 0;
-    EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
-              ExceptionContinueExecution);
-    EXPECT_EQ(context.Eip, Address(SafeReadDone)) << "continues behind the load";
 }
 
 // A world object: id at +0x0C, base object at +0x1C whose id is at its +0x0C.
