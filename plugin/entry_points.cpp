@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "guards/patch_table.h"
-#include "guards/unguarded_access.h"
+#include "guards/stub_faults.h"
 #include "patch/crash_log.h"
 #include "plugin/build_stamp.h"
 #include "plugin/diagnostic_log.h"
@@ -55,7 +55,7 @@ bool ZORVPlugin_Load(const HostInterface* host) {
     SetReportBuildText(BuildStamp.text);
     HostHandle = host->handleFunction();
     if (host->editorFlag == 0) {
-        WatchUnguardedAccess();
+        WatchStubFaults();
         Installer(ReadPatchSwitches());
     }
     return true;

@@ -1,7 +1,26 @@
 // The check and records of the frame's test stubs: the check keeps every
 // snapshot it is handed and answers what the test set.
+#include <windows.h>
+
+#include "patch/guarded_access.h"
 #include "patch/patch_record.h"
 #include "tests/frame/frame_state.h"
+
+namespace {
+
+// The stubs' guarded accesses go on at their fixups, as the plugin's own
+// handler has them do.
+LONG WINAPI ContinueGuardedAccess(EXCEPTION_POINTERS* exception) {
+    return ContinueAtFixup(*exception->ExceptionRecord, *exception->ContextRecord)
+               ? EXCEPTION_CONTINUE_EXECUTION
+               : EXCEPTION_CONTINUE_SEARCH;
+}
+
+const struct HandlerForTheStubs {
+    HandlerForTheStubs() { AddVectoredExceptionHandler(1, ContinueGuardedAccess); }
+} handlerForTheStubs;
+
+}  // namespace
 
 extern "C" {
 

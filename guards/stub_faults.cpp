@@ -1,6 +1,7 @@
-// The watch for faults inside the stubs: a vectored exception handler that
-// looks at an access violation only where the stubs' code lies.
-#include "guards/unguarded_access.h"
+// The handler of faults inside the stubs: a vectored exception handler that
+// looks at memory faults only where the stubs' code lies or a guarded access
+// has its row.
+#include "guards/stub_faults.h"
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include "guards/patch_table.h"
 #include "patch/crash_log.h"
 #include "patch/guard_stubs.h"
+#include "patch/guarded_access.h"
 
 namespace {
 
@@ -36,20 +38,14 @@ int PatchHolding(uint32_t address) {
     return after == stubStarts ? -1 : after[-1].patch;
 }
 
-// Looks at access violations inside the stubs only and changes nothing: the
-// exception goes on to the next handler as it came.
-LONG WINAPI LogUnguardedAccess(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    const uint32_t address = reinterpret_cast<uint32_t>(record.ExceptionAddress);
+bool InStubs(uint32_t address) {
     const uint32_t begin = reinterpret_cast<uint32_t>(GuardStubsBegin);
-    if (address - begin >= reinterpret_cast<uint32_t>(GuardStubsEnd) - begin)
-        return EXCEPTION_CONTINUE_SEARCH;
-    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record.NumberParameters < 2)
-        return EXCEPTION_CONTINUE_SEARCH;
-    const int patch = PatchHolding(address);
-    if (patch < 0 || InterlockedExchange(&lineWritten[patch], 1)) return EXCEPTION_CONTINUE_SEARCH;
+    return address - begin < reinterpret_cast<uint32_t>(GuardStubsEnd) - begin;
+}
 
-    const CONTEXT& context = *exception->ContextRecord;
+// The line for a fault at an unguarded access of patch `patch`.
+void LogUnguardedAccess(int patch, const EXCEPTION_RECORD& record, const CONTEXT& context) {
+    if (InterlockedExchange(&lineWritten[patch], 1)) return;
     const RegisterSnapshot registers = {context.Eax, context.Ebx, context.Ecx, context.Edx,
                                         context.Esi, context.Edi, context.Esp, context.Ebp};
     const PatchRecord& patchRecord = *PatchTable[patch].record;
@@ -58,7 +54,24 @@ LONG WINAPI LogUnguardedAccess(EXCEPTION_POINTERS* exception) {
                               "0x%08x",
                               static_cast<uint32_t>(record.ExceptionInformation[1]), patch,
                               patchRecord.label, patchRecord.site);
-    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A fault at a guarded access goes on at its fixup. Any other memory fault
+// inside the stubs is logged and passed on exactly as it came, as is every
+// other exception. The game's last-error value stays as it was.
+LONG WINAPI HandleStubFault(EXCEPTION_POINTERS* exception) {
+    const DWORD lastError = GetLastError();
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    LONG disposition = EXCEPTION_CONTINUE_SEARCH;
+    if (ContinueAtFixup(record, *exception->ContextRecord)) {
+        disposition = EXCEPTION_CONTINUE_EXECUTION;
+    } else if (IsMemoryFault(record) &&
+               InStubs(reinterpret_cast<uint32_t>(record.ExceptionAddress))) {
+        const int patch = PatchHolding(reinterpret_cast<uint32_t>(record.ExceptionAddress));
+        if (patch >= 0) LogUnguardedAccess(patch, record, *exception->ContextRecord);
+    }
+    SetLastError(lastError);
+    return disposition;
 }
 
 void StopWatching() {
@@ -68,8 +81,9 @@ void StopWatching() {
 
 }  // namespace
 
-void WatchUnguardedAccess() {
+void WatchStubFaults() {
     if (watcher) return;
+    PrepareGuardedAccesses();
     stubCount = 0;
     for (int patch = 0; patch < PatchCount; ++patch) {
         const PatchRecord* record = PatchTable[patch].record;
@@ -79,6 +93,6 @@ void WatchUnguardedAccess() {
     std::sort(stubStarts, stubStarts + stubCount,
               [](const StubStart& a, const StubStart& b) { return a.entry < b.entry; });
     // First in line: a handler behind it may end the process.
-    watcher = AddVectoredExceptionHandler(1, LogUnguardedAccess);
+    watcher = AddVectoredExceptionHandler(1, HandleStubFault);
     if (watcher) std::atexit(StopWatching);
 }

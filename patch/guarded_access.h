@@ -1,0 +1,61 @@
+// The table of guarded accesses: every instruction of a stub that reads or
+// writes game memory has a row (written beside it by `guarded`,
+// patch/guard_frame.inc), and a fault at that instruction goes on at the
+// row's fixup instead of ending the game. The normal path is the bare
+// instruction.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "patch/guard.h"
+#include "patch/patch_record.h"
+
+struct GuardedAccess {
+    const unsigned char* instruction;
+    const unsigned char* fixup;
+};
+
+// The rows, from every stub file: GuardedAccessesBegin up to GuardedAccessesEnd
+// (patch/guard_stubs.S).
+extern "C" const GuardedAccess GuardedAccessesBegin[], GuardedAccessesEnd[];
+
+// Takes the few things the fixups need before the first stub can run: the
+// thread slot that hands a fixup the address that faulted, and where the
+// game's code lies. Called by Load before the first jump is written.
+void PrepareGuardedAccesses();
+
+// An access violation, a guard page violation or an in-page error, with the
+// address it touched.
+bool IsMemoryFault(const EXCEPTION_RECORD& exception);
+
+// When the exception is a memory fault at a row's instruction: gives a guard page
+// its guard back, keeps the address that faulted for the fixup, sets the
+// context to go on at the fixup and answers true. Anything else: false, with
+// nothing changed.
+bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context);
+
+// The executable sections of the game's image, from its headers: a call
+// target outside all of them is not game code. Zero-terminated; read by the
+// stubs' in-line test (test_game_code).
+struct CodeRange {
+    uint32_t begin, end;
+};
+constexpr int MaxGameCodeRanges = 8;
+extern "C" CodeRange GameCodeRanges[MaxGameCodeRanges + 1];
+
+// Fills GameCodeRanges from the headers of the image at `imageBase`.
+void ReadGameCodeRanges(uint32_t imageBase);
+
+extern "C" {
+// The reports of a fault that no check of the patch covers, called by the
+// stubs' report_access_fault and report_call_fault like any check: "Read of
+// 0x%08x is faulty!" or "Write to 0x%08x is faulty!" with the address that
+// faulted, "Call to 0x%08x is faulty!" with the call's target. No repair;
+// they answer 1.
+uint32_t __attribute__((stdcall)) ReportFaultyAccess(RegisterSnapshot s, const PatchRecord& record,
+                                                     PatchCounter& counter);
+uint32_t __attribute__((stdcall)) ReportFaultyCall(RegisterSnapshot s, const PatchRecord& record,
+                                                   PatchCounter& counter, uint32_t target);
+}
