@@ -16,8 +16,11 @@ LONG WINAPI ContinueGuardedAccess(EXCEPTION_POINTERS* exception) {
                : EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Added while the DLL is loaded.
 const struct HandlerForTheStubs {
-    HandlerForTheStubs() { AddVectoredExceptionHandler(1, ContinueGuardedAccess); }
+    HandlerForTheStubs() : handler(AddVectoredExceptionHandler(1, ContinueGuardedAccess)) {}
+    ~HandlerForTheStubs() { RemoveVectoredExceptionHandler(handler); }
+    void* handler;
 } handlerForTheStubs;
 
 }  // namespace
