@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reads the built stubs: every instruction in the stubs' code that addresses
+"""Reads the built stubs: all their code lies between the stubs' bounds, and
+every instruction in the stubs' code that addresses
 memory through a register other than ESP (or EBP at a site where the game
 keeps its frame pointer there) must have a row in the table of guarded
 accesses, or stand on the README's short list of unguarded accesses.
@@ -26,6 +27,20 @@ def symbols(link_map):
         if len(words) == 2 and words[0].startswith("0x"):
             found[words[1]] = int(words[0], 16)
     return found
+
+
+def stub_code_sections(link_map):
+    """The code sections the stub files put into the link: (name, address, size)."""
+    lines = open(link_map, encoding="latin-1").read().splitlines()
+    for number, line in enumerate(lines):
+        words = line.split()
+        if not words or not words[0].startswith(".text"):
+            continue
+        if len(words) == 1 and number + 1 < len(lines):
+            words += lines[number + 1].split()
+        if len(words) == 4 and re.search(r"\((heap|extradata|interface|render)_stubs\.S\.obj\)$",
+                                         words[3]):
+            yield words[0], int(words[1], 16), int(words[2], 16)
 
 
 def normalized(instruction):
@@ -91,12 +106,15 @@ def main():
     if len(entries) != 70:
         print("the link map names %d stubs, not 70" % len(entries))
         return 1
+    begin, end = found["GuardStubsBegin"], found["GuardStubsEnd"]
+    faults = ["%s at %#x lies outside the stubs' bounds" % (name, address)
+              for name, address, size in stub_code_sections(build + "/Nuvrel.map")
+              if size and not begin <= address < address + size <= end]
     rows = table_rows(dll, found["GuardedAccessesBegin"], found["GuardedAccessesEnd"])
     listed = short_list(readme)
-    faults = []
     accesses = 0
     seen_rows = set()
-    for address, instruction in instructions(dll, found["GuardStubsBegin"], found["GuardStubsEnd"]):
+    for address, instruction in instructions(dll, begin, end):
         mnemonic = instruction.split()[0]
         if mnemonic in NO_ACCESS:
             continue
@@ -117,7 +135,6 @@ def main():
             faults.append("patch %s, %#x: %s has no row and is not on the README's list"
                           % (patch, address, instruction))
     for address in sorted(set(rows) - seen_rows):
-        begin, end = found["GuardStubsBegin"], found["GuardStubsEnd"]
         if begin <= address < end:
             faults.append("the row of %#x names no access through a register" % address)
     print("%d accesses through game registers in the stubs, %d rows" % (accesses, len(rows)))
