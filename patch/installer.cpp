@@ -261,16 +261,16 @@ void WriteLine(Outcome outcome, uint32_t site) {
 // Without a list of the other threads none can be held: the jumps are written
 // while they run, as if each were left out, and each line at once.
 void InstallWithThreadsRunning(const PatchEntry* table, int count) {
-    bool anyWritten = false;
+    bool anyPending = false;
     for (int index = 0; index < count; ++index) {
         Outcome outcome = Screen(table[index].record);
         if (outcome == Outcome::Pending) {
             outcome = Install(table[index]);
-            anyWritten = true;
+            anyPending = true;
         }
         if (outcome != Outcome::Skipped) WriteLine(outcome, table[index].record->site);
     }
-    if (anyWritten)
+    if (anyPending)
         CrashLogLine(
             "The threads of the game could not be listed: the jumps were written while "
             "they ran");

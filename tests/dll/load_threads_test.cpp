@@ -2,9 +2,12 @@
 // one passing through another site all the while. The parked thread's site
 // keeps the game's bytes, with a line; the other site gets its jump; neither
 // thread faults, the parked one finishes the game's code when let go, and
-// the plugin takes no lock while it holds the other threads.
+// the plugin takes no lock while it holds the other threads. And Load with a
+// thread it cannot open, hold or read, or with no list of the threads at all.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -413,8 +416,9 @@ TEST(LoadWithGameThreads, AThreadThatCannotBeHeldIsLeftOutAndTheSitesWritten) {
 
 namespace {
 
-// The plugin's allocations fail during Load: those of one function, or all.
-bool mallocFails, reallocFails;
+// The plugin's allocations fail during Load (those of one function, or all),
+// or so does its snapshot of the threads.
+bool mallocFails, reallocFails, snapshotFails;
 void* FailingMalloc(size_t bytes) { return mallocFails ? nullptr : systemMalloc(bytes); }
 void* FailingRealloc(void* block, size_t bytes) {
     return reallocFails ? nullptr : systemRealloc(block, bytes);
@@ -422,19 +426,26 @@ void* FailingRealloc(void* block, size_t bytes) {
 void* FailingCalloc(size_t count, size_t bytes) {
     return mallocFails ? nullptr : systemCalloc(count, bytes);
 }
+decltype(&CreateToolhelp32Snapshot) systemCreateSnapshot;
+HANDLE WINAPI FailingCreateSnapshot(DWORD flags, DWORD process) {
+    if (!snapshotFails) return systemCreateSnapshot(flags, process);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+}
 
 }  // namespace
 
-// Without memory for its lists the plugin cannot hold the game's threads (a
-// running one among them): it writes every jump with them running, says so in
-// one line, and the game goes on.
-TEST(LoadWithGameThreads, LoadWithoutMemoryWritesTheJumpsWithTheThreadsRunning) {
+// Without memory for its lists, or without a snapshot, the plugin cannot hold
+// the game's threads (a running one among them): it writes every jump with
+// them running, says so in one line, and the game goes on.
+TEST(LoadWithGameThreads, LoadThatCannotListTheThreadsWritesTheJumpsWithThemRunning) {
     const struct {
         const char* name;
-        bool malloc, realloc;
-    } cases[] = {{"malloc failing", true, false},
-                 {"realloc failing", false, true},
-                 {"every allocation failing", true, true}};
+        bool malloc, realloc, snapshot;
+    } cases[] = {{"malloc failing", true, false, false},
+                 {"realloc failing", false, true, false},
+                 {"every allocation failing", true, true, false},
+                 {"the thread snapshot failing", false, false, true}};
     for (const auto& c : cases) {
         HostModel host;
         PluginDescriptor descriptor{};
@@ -442,14 +453,17 @@ TEST(LoadWithGameThreads, LoadWithoutMemoryWritesTheJumpsWithTheThreadsRunning) 
         Replace(host.plugin, "msvcrt.dll", "malloc", systemMalloc, FailingMalloc);
         Replace(host.plugin, "msvcrt.dll", "realloc", systemRealloc, FailingRealloc);
         Replace(host.plugin, "msvcrt.dll", "calloc", systemCalloc, FailingCalloc);
+        Replace(host.plugin, "KERNEL32.dll", "CreateToolhelp32Snapshot", systemCreateSnapshot,
+                FailingCreateSnapshot);
         runnerStop = false;
         HANDLE runner = CreateThread(nullptr, 0, RunUntilStopped, nullptr, 0, nullptr);
         mallocFails = c.malloc;
         reallocFails = c.realloc;
+        snapshotFails = c.snapshot;
 
         EXPECT_TRUE(host.Load(AcceptedHost())) << c.name;
 
-        mallocFails = reallocFails = false;
+        mallocFails = reallocFails = snapshotFails = false;
         runnerStop = true;
         EXPECT_TRUE(Joined(runner)) << c.name << ": the running thread never ended";
         EXPECT_EQ(SitesWithoutJump(host), "") << c.name << ": patches without the plugin's jump";
