@@ -172,6 +172,23 @@ TEST(PatchSwitches, WithoutAFileLoadIsAsAlways) {
     EXPECT_EQ(host.CrashLog(), "");
 }
 
+// A game folder whose name has characters outside the ANSI code page, as
+// Polish and Japanese names have: the plugin finds Nuvrel.ini there all the
+// same.
+TEST(PatchSwitches, AGameFolderNamedOutsideTheAnsiCodePage) {
+    const std::wstring name = L"Gra \u0142\u00f3d\u017a \u65e5\u672c\u8a9e";
+    BOOL unmapped = FALSE;
+    char ansi[64];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, ansi, sizeof ansi, nullptr,
+                        &unmapped);
+    ASSERT_TRUE(unmapped) << "the name fits the ANSI code page " << GetACP();
+    HostModel host(Placement::Preferred, name);
+    WriteBytes(SettingsFile, Patches("12=0\r\n"));
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(Names(SitesLeftAlone(host, "a folder named outside the code page")), "12 ");
+    EXPECT_EQ(host.CrashLog(), SwitchedOff(12));
+}
+
 // A settings file that cannot be read is no settings file.
 TEST(PatchSwitches, AFolderOrAFileThatCannotBeReadIsNoFile) {
     {

@@ -30,13 +30,6 @@ namespace {
 
 const char* const TemporaryVariables[2] = {"TMP", "TEMP"};
 
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                    wide.data(), static_cast<int>(wide.size())));
-    return wide;
-}
-
 void RemoveWidePath(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
@@ -58,6 +51,13 @@ void RemoveWidePath(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::wstring WidePath(const std::string& path) {
+    std::wstring wide(path.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+    return wide;
+}
 
 MovedTemporaryFolder::MovedTemporaryFolder(const std::string& name) {
     CreateDirectoryA(name.c_str(), nullptr);
@@ -91,9 +91,19 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+std::string ReadBytes(const std::wstring& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), bytes.size());
 }
 
-void RemovePath(const std::string& path) { RemoveWidePath(Wide(path)); }
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), bytes.size());
+}
+
+void RemovePath(const std::string& path) { RemoveWidePath(WidePath(path)); }

@@ -39,9 +39,13 @@ private:
 
 // Creates each folder of a relative path such as "Data\\ZORV\\Plugins".
 void MakeDirectories(const std::string& path);
+// A path in the ANSI code page, in wide characters.
+std::wstring WidePath(const std::string& path);
 // The bytes of a file, empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
+std::string ReadBytes(const std::wstring& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
 // Removes a file or a folder with everything in it, whatever their names;
 // nothing when absent.
 void RemovePath(const std::string& path);
