@@ -98,7 +98,7 @@ private:
 };
 
 // The last place for a line: the user's temporary folder, which a standard
-// user may write where the game's folder and C:\ are closed to him.
+// user may write where the game's folder and C:\ are closed to them.
 FILE* OpenInTemporaryFolder() {
     wchar_t path[MAX_PATH + 1];
     const DWORD folder = GetTempPathW(std::size(path), path);
