@@ -342,6 +342,7 @@ BOOL WINAPI NoteWaiting(PCONDITION_VARIABLE condition, PSRWLOCK lock, DWORD mill
 
 std::thread waitingWriter;
 double waitingWriterMilliseconds;
+bool writerWaited;
 
 double MillisecondsSince(const LARGE_INTEGER& start) {
     LARGE_INTEGER now, frequency;
@@ -360,7 +361,7 @@ void HoldTheTurnWhileAnotherWaits() {
         CrashLogLine("waiter");
         waitingWriterMilliseconds = MillisecondsSince(start);
     });
-    WaitForSingleObject(writerWaits, 5000);
+    writerWaited = WaitForSingleObject(writerWaits, 5000) == WAIT_OBJECT_0;
     Sleep(5);
 }
 
@@ -380,6 +381,7 @@ TEST_F(CrashLogTest, TheEndOfATurnWakesTheWriterThatWaitsForIt) {
         held.Arm();
         CrashLogLine("%s", held.Text());
         waitingWriter.join();
+        EXPECT_TRUE(writerWaited) << "round " << round << ": the other writer never waited";
         EXPECT_EQ(ReadBytes("Nuvrel.log"), "held\r\nwaiter\r\n") << "round " << round;
         shortest = std::min(shortest, waitingWriterMilliseconds);
     }
