@@ -1,22 +1,24 @@
-// The crash log: every line opens "Nuvrel.log" (or the fallback), writes,
+// The crash log: every line opens "Nuvrel.log" (or a fallback), writes,
 // flushes and closes it again, so no handle stays open between lines. The
 // plugin's own writers take turns at the file, so that they never refuse
-// each other and only another process's writer sends a line to the fallback.
+// each other and only another process's writer sends a line to a fallback.
 #include "patch/crash_log.h"
 
 #include <share.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // The plugin's build date, handed in by the load entry point.
 const char* reportBuildText = "";
 
-constexpr char CrashLogName[] = "Nuvrel.log";
-constexpr char FallbackCrashLogName[] = "C:\\Nuvrel.log";
+constexpr wchar_t CrashLogName[] = L"Nuvrel.log";
+constexpr wchar_t FallbackCrashLogName[] = L"C:\\Nuvrel.log";
 
 // A patch writes report lines for its first 15 reports only.
 constexpr uint32_t ReportLineLimit = 15;
@@ -44,13 +46,17 @@ bool turnTaken = false;
 DWORD turnTakenAt;
 
 // Holds the turn for the file work of one line or report, if it comes in time.
+// The wait counts from when the turn was taken, so a writer stopped in its
+// line holds up the writers after it once, not each of them anew.
 class FileTurn {
 public:
     FileTurn() {
         AcquireSRWLockExclusive(&turnLock);
-        for (DWORD held = 0; turnTaken && held < TurnHeldTooLongMilliseconds;
-             held = GetTickCount() - turnTakenAt)
+        while (turnTaken) {
+            const DWORD held = GetTickCount() - turnTakenAt;
+            if (held >= TurnHeldTooLongMilliseconds) break;
             SleepConditionVariableSRW(&turnEnded, &turnLock, TurnHeldTooLongMilliseconds - held, 0);
+        }
         taken = !turnTaken;
         if (taken) {
             turnTaken = true;
@@ -72,6 +78,35 @@ private:
     bool taken;
 };
 
+// The game thread's last-error value and errno, put back as they were when the
+// plugin's work on that thread ends: the game's code after a guarded place,
+// or wherever a line was written, may still read them.
+class KeptErrorValues {
+public:
+    KeptErrorValues() : lastError(GetLastError()), error(errno) {}
+    // errno first: reaching it may touch the last-error value.
+    ~KeptErrorValues() {
+        errno = error;
+        SetLastError(lastError);
+    }
+    KeptErrorValues(const KeptErrorValues&) = delete;
+    KeptErrorValues& operator=(const KeptErrorValues&) = delete;
+
+private:
+    const DWORD lastError;
+    const int error;
+};
+
+// The last place for a line: the user's temporary folder, which a standard
+// user may write where the game's folder and C:\ are closed to them.
+FILE* OpenInTemporaryFolder() {
+    wchar_t path[MAX_PATH + 1];
+    const DWORD folder = GetTempPathW(std::size(path), path);
+    if (folder == 0 || folder + std::size(CrashLogName) > std::size(path)) return nullptr;
+    std::memcpy(path + folder, CrashLogName, sizeof CrashLogName);
+    return _wfsopen(path, L"at", _SH_DENYWR);
+}
+
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
     std::fprintf(log,
                  "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
@@ -82,6 +117,7 @@ void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
 
 // A plain line, followed by the register line when `registers` is given.
 void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_list arguments) {
+    const KeptErrorValues kept;
     const FileTurn turn;
     FILE* log = OpenCrashLog();
     if (!log) return;
@@ -96,10 +132,11 @@ void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_li
 
 // Appended in text mode, so each "\n" reaches the disk as CR LF. Deny-write
 // sharing: a line that finds the file held by another process's writer goes
-// to the fallback name.
+// to the fallback name, and from there to the temporary folder.
 FILE* OpenCrashLog() {
-    FILE* log = _fsopen(CrashLogName, "at", _SH_DENYWR);
-    if (!log) log = _fsopen(FallbackCrashLogName, "at", _SH_DENYWR);
+    FILE* log = _wfsopen(CrashLogName, L"at", _SH_DENYWR);
+    if (!log) log = _wfsopen(FallbackCrashLogName, L"at", _SH_DENYWR);
+    if (!log) log = OpenInTemporaryFolder();
     return log;
 }
 
@@ -136,6 +173,7 @@ void FormatAsctime(const tm& time, char (&text)[25]) {
 // below looks at.
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) {
+    const KeptErrorValues kept;
     const uint32_t hits = InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter.hits));
     if (hits == 1)
         for (int beep = 0; beep < 3; ++beep) MessageBeep(0xFFFFFFFF);
