@@ -97,35 +97,51 @@ private:
     const int error;
 };
 
-// The last place for a line: the user's temporary folder, which a standard
-// user may write where the game's folder and C:\ are closed to them.
-FILE* OpenInTemporaryFolder() {
-    wchar_t path[MAX_PATH + 1];
+// The places of the crash log, in the order they are tried: the game's
+// folder, then C:\, then the user's temporary folder, which a standard user
+// may write where the game's folder and C:\ are closed to them. False when
+// the place has no path.
+constexpr int CrashLogPlaces = 3;
+bool CrashLogPath(int place, wchar_t (&path)[MAX_PATH + 1]) {
+    if (place < 2) {
+        const wchar_t* name = place == 0 ? CrashLogName : FallbackCrashLogName;
+        std::memcpy(path, name, (wcslen(name) + 1) * sizeof(wchar_t));
+        return true;
+    }
     const DWORD folder = GetTempPathW(std::size(path), path);
-    if (folder == 0 || folder + std::size(CrashLogName) > std::size(path)) return nullptr;
+    if (folder == 0 || folder + std::size(CrashLogName) > std::size(path)) return false;
     std::memcpy(path + folder, CrashLogName, sizeof CrashLogName);
-    return _wfsopen(path, L"at", _SH_DENYWR);
+    return true;
 }
 
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
-    std::fprintf(log,
-                 "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
-                 "ebp=%08x\n\n",
-                 registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
+    std::fprintf(log, RegisterLineFormat, registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
                  registers.edi, registers.esp, registers.ebp);
 }
 
-// A plain line, followed by the register line when `registers` is given.
-void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_list arguments) {
+// A plain line.
+void WritePlainLine(const char* format, va_list arguments) {
     const KeptErrorValues kept;
     const FileTurn turn;
     FILE* log = OpenCrashLog();
     if (!log) return;
     std::vfprintf(log, format, arguments);
     std::fputs("\n", log);
-    if (registers) WriteRegisterLine(log, *registers);
     std::fflush(log);
     std::fclose(log);
+}
+
+// The crash log opened by the system alone, for appending with deny-write
+// sharing, as OpenCrashLog opens it; INVALID_HANDLE_VALUE when no place opens.
+HANDLE OpenCrashLogFile() {
+    wchar_t path[MAX_PATH + 1];
+    for (int place = 0; place < CrashLogPlaces; ++place) {
+        if (!CrashLogPath(place, path)) continue;
+        const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -134,10 +150,11 @@ void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_li
 // sharing: a line that finds the file held by another process's writer goes
 // to the fallback name, and from there to the temporary folder.
 FILE* OpenCrashLog() {
-    FILE* log = _wfsopen(CrashLogName, L"at", _SH_DENYWR);
-    if (!log) log = _wfsopen(FallbackCrashLogName, L"at", _SH_DENYWR);
-    if (!log) log = OpenInTemporaryFolder();
-    return log;
+    wchar_t path[MAX_PATH + 1];
+    for (int place = 0; place < CrashLogPlaces; ++place)
+        if (CrashLogPath(place, path))
+            if (FILE* log = _wfsopen(path, L"at", _SH_DENYWR)) return log;
+    return nullptr;
 }
 
 void SetReportBuildText(const char* text) { reportBuildText = text; }
@@ -145,15 +162,31 @@ void SetReportBuildText(const char* text) { reportBuildText = text; }
 void CrashLogLine(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    WritePlainLine(nullptr, format, arguments);
+    WritePlainLine(format, arguments);
     va_end(arguments);
 }
 
-void CrashLogLineWithRegisters(const RegisterSnapshot& registers, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    WritePlainLine(&registers, format, arguments);
-    va_end(arguments);
+// Each "\n" goes out as CR LF, as a line in text mode does; the text is
+// written in pieces between its line ends.
+void CrashLogText(const char* text) {
+    const DWORD lastError = GetLastError();
+    {
+        const FileTurn turn;
+        const HANDLE file = OpenCrashLogFile();
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written;
+            for (const char* piece = text; *piece;) {
+                const char* end = piece;
+                while (*end && *end != '\n') ++end;
+                WriteFile(file, piece, end - piece, &written, nullptr);
+                if (!*end) break;
+                WriteFile(file, "\r\n", 2, &written, nullptr);
+                piece = end + 1;
+            }
+            CloseHandle(file);
+        }
+    }
+    SetLastError(lastError);
 }
 
 void FormatAsctime(const tm& time, char (&text)[25]) {

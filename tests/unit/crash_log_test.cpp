@@ -291,10 +291,10 @@ TEST_F(CrashLogTest, LinesAndReportsKeepTheThreadsLastErrorAndErrno) {
         uint8_t mode;
         uint32_t hitsBefore;  // a report's count before it; plain lines have none
         bool report;
-        bool registers;  // a plain line with its register line
+        bool text;  // finished text, written without the C runtime
     } writers[] = {
         {"plain line", 0, 0, false, false},
-        {"plain line with registers", 0, 0, false, true},
+        {"finished text", 0, 0, false, true},
         {"first report, with beeps", 0, 0, true, false},
         {"report 15, the last with a line", 0, 14, true, false},
         {"report 16, counted only", 0, 15, true, false},
@@ -318,8 +318,8 @@ TEST_F(CrashLogTest, LinesAndReportsKeepTheThreadsLastErrorAndErrno) {
             errno = 0x4567;
             if (w.report)
                 CrashReport(counter, record, snapshot, "line");
-            else if (w.registers)
-                CrashLogLineWithRegisters(snapshot, "line");
+            else if (w.text)
+                CrashLogText("line\n");
             else
                 CrashLogLine("line");
             const DWORD lastError = GetLastError();
