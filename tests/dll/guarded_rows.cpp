@@ -1,5 +1,9 @@
 #include "tests/dll/guarded_rows.h"
 
+#include <fstream>
+#include <regex>
+#include <string>
+
 namespace {
 
 FaultsNoted* noting;
@@ -32,6 +36,22 @@ RowAtFault FirstRowOfACorruptCase(const HostModel& host, int otherThan) {
             if (faults.instructions.count(row.instruction)) return {&c, row};
     }
     return {};
+}
+
+std::set<int> PatchesWithListedUnguardedAccesses() {
+    std::set<int> patches;
+    std::ifstream readme(SOURCE_README);
+    bool inSection = false;
+    const std::regex row(R"(^\|\s*(\d+)\s*\|\s*`)");
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) {
+            inSection = line.rfind("## What a guard does and does not catch", 0) == 0;
+            continue;
+        }
+        std::smatch match;
+        if (inSection && std::regex_search(line, match, row)) patches.insert(std::stoi(match[1]));
+    }
+    return patches;
 }
 
 WithoutRow::WithoutRow(const HostModel& host, uint32_t instruction)

@@ -106,7 +106,8 @@ const char* RegisterName(Register name) {
 }
 
 namespace {
-bool IntoNoAccess(uint32_t value) { return value - NoAccessPage < 0x1000; }
+// The no-access page and the page below it.
+bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x2000; }
 const Register movedRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 }  // namespace
 
