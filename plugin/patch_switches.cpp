@@ -28,7 +28,7 @@ constexpr std::string_view Blanks = " \t";
 std::string_view Trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+    return std::string_view(text.data() + first, text.find_last_not_of(Blanks) - first + 1);
 }
 
 // A patch number as the table lists it: decimal, without sign, blanks or
@@ -46,7 +46,7 @@ int PatchNumber(std::string_view key) {
 void WriteIgnored(std::string_view entry, bool cut, int& ignoredLines) {
     if (ignoredLines++ >= IgnoredLineLimit) return;
     if (entry.size() > QuotedCharacters) {
-        entry = entry.substr(0, QuotedCharacters);
+        entry = std::string_view(entry.data(), QuotedCharacters);
         cut = true;
     }
     CrashLogLine("Nuvrel.ini: ignored '%.*s%s'", static_cast<int>(entry.size()), entry.data(),
@@ -91,11 +91,13 @@ PatchSwitches SwitchesOfSection(const char* section, size_t length, bool lastEnt
             continue;
         }
         const size_t equals = text.find('=');
-        const int patch =
-            equals == std::string_view::npos ? -1 : PatchNumber(Trimmed(text.substr(0, equals)));
-        const std::string_view value = equals == std::string_view::npos
-                                           ? std::string_view{}
-                                           : Trimmed(text.substr(equals + 1));
+        const int patch = equals == std::string_view::npos
+                              ? -1
+                              : PatchNumber(Trimmed(std::string_view(text.data(), equals)));
+        const std::string_view value =
+            equals == std::string_view::npos
+                ? std::string_view{}
+                : Trimmed(std::string_view(text.data() + equals + 1, text.size() - equals - 1));
         if (patch < 0 || decided[patch] || (value != "0" && value != "1")) {
             WriteIgnored(entry, false, ignoredLines);
             continue;

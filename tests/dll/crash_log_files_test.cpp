@@ -151,6 +151,11 @@ TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhile) {
     RemovePath(FallbackLog);
     HostModel host;
     ASSERT_TRUE(host.Start());
+    // Without its jump a patch's site faults and writes nothing: no close
+    // would ever be held.
+    for (const int patch : {14, 40})
+        ASSERT_TRUE(host.InPlugin(JumpTarget(FindGuardedSite(patch)->site)))
+            << "patch " << patch << " is not installed";
     PrepareGameData(Firing(14).data, CaseDataWords);
     closeReached = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     closeReleased = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -164,7 +169,11 @@ TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhile) {
         RunSiteOnThisThread(FindGuardedSite(patch)->site, c.cpu);
     };
     std::thread held(play, 14);
-    ASSERT_EQ(WaitForSingleObject(closeReached, 10000), WAIT_OBJECT_0) << "the first close";
+    if (WaitForSingleObject(closeReached, 10000) != WAIT_OBJECT_0) {
+        SetEvent(closeReleased);
+        held.join();
+        FAIL() << "the first report never reached its close";
+    }
     HANDLE otherDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::thread other([&] {
         play(40);

@@ -61,13 +61,6 @@ std::map<std::string, uint32_t> MappedSymbols(const std::string& map) {
     return symbols;
 }
 
-void WriteCode(uint32_t at, const void* bytes, size_t size) {
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
-    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
-    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(at), size);
-}
 
 const IMAGE_NT_HEADERS32* Headers(const void* image) {
     auto base = static_cast<const uint8_t*>(image);
@@ -87,6 +80,14 @@ ImageRange PreferredRange(const std::string& path) {
 }
 
 }  // namespace
+
+void WriteCode(uint32_t at, const void* bytes, size_t size) {
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
+    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
+    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
+    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(at), size);
+}
 
 std::string BuiltFile(const std::string& name) {
     char path[MAX_PATH];
@@ -154,6 +155,22 @@ HostModel::HostModel(Placement placement) {
 uint32_t HostModel::PluginSymbol(const std::string& name) const {
     const auto symbol = symbols.find(name);
     return symbol == symbols.end() ? 0 : symbol->second;
+}
+
+std::vector<HostModel::GuardedRow> HostModel::GuardedRows() const {
+    const uint32_t begin = PluginSymbol("GuardedAccessesBegin"),
+                   end = PluginSymbol("GuardedAccessesEnd");
+    if (!InPlugin(begin) || end < begin) return {};
+    const auto* rows = reinterpret_cast<const GuardedRow*>(begin);
+    return {rows, rows + (end - begin) / sizeof(GuardedRow)};
+}
+
+uint32_t HostModel::RowAddress(uint32_t instruction) const {
+    const uint32_t begin = PluginSymbol("GuardedAccessesBegin");
+    const std::vector<GuardedRow> rows = GuardedRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].instruction == instruction) return begin + row * sizeof(GuardedRow);
+    return 0;
 }
 
 uint32_t HostModel::Hits(int patch) const {

@@ -51,6 +51,14 @@ public:
     // Where a symbol of the plugin lies as loaded, by the link map the build
     // writes beside the stripped DLL; 0 when the map does not list it.
     uint32_t PluginSymbol(const std::string& name) const;
+    // The plugin's table of guarded accesses as loaded: each row's
+    // instruction and fixup; empty when the map does not show it.
+    struct GuardedRow {
+        uint32_t instruction, fixup;
+    };
+    std::vector<GuardedRow> GuardedRows() const;
+    // Where the table's row for `instruction` lies, as loaded; 0: none.
+    uint32_t RowAddress(uint32_t instruction) const;
     // A patch's reports since Load, from its PatchCounter; 0xFFFFFFFF when
     // the map does not show the counter.
     uint32_t Hits(int patch) const;
@@ -69,6 +77,10 @@ private:
     uint32_t probeEntries[2] = {};            // read, write; 0: not recorded
     uint8_t probeBytes[2][5];                 // what each entry held before its jump
 };
+
+// Writes bytes into a loaded image, code or read-only data, whatever the
+// page's protection, and puts that protection back.
+void WriteCode(uint32_t at, const void* bytes, size_t size);
 
 // Host's handle function: counts its calls and answers HostHandleValue.
 constexpr uint32_t HostHandleValue = 0x00C0FFEE;
