@@ -121,6 +121,15 @@ const GuardCase cases[] = {
      .exit = 0x4016B4, .registers = {{Esi, NoAccess}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
      .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, 0}, {Node + 0x0C, 0}},
      .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 0, .name = "read-only node, no-access previous node", .cpu = With(unlink, Eax, ReadOnly),
+     .data = {{ReadOnly + 0x08, NoAccess}}, .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, NoAccess}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{ReadOnly + 0x08, NoAccess}},
+     .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 0, .name = "read-only node, no-access next node", .cpu = With(unlink, Eax, ReadOnly),
+     .data = {{ReadOnly + 0x0C, NoAccess}}, .corrupt = true, .gameFault = 0x4016B0,
+     .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{ReadOnly + 0x0C, NoAccess}}},
     // No check of the guard tests the node itself: a node that cannot be read
     // is left in its list, as if it had no neighbours.
     {.patch = 0, .name = "unreadable node", .cpu = With(unlink, Eax, NoAccess),
@@ -277,6 +286,10 @@ const GuardCase cases[] = {
     {.patch = 4, .name = "no-access first block", .cpu = prepend,
      .data = {{Heap + 0x44, NoAccess}, {Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40261B,
      .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{Heap + 0x44, 0}, {Node + 0x04, 0}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 4, .name = "no-access first block of a read-only owner", .cpu = With(prepend, Ecx, ReadOnly),
+     .data = {{ReadOnly + 0x44, NoAccess}, {Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40261B,
+     .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{ReadOnly + 0x44, NoAccess}, {Node + 0x04, 0}},
      .reports = {"Link to 0x30020100 is faulty!"}},
     // No check of the guard tests the owner or the new block. An owner that
     // cannot be read gives an empty list.
