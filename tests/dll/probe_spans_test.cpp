@@ -34,34 +34,21 @@ constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 
 // Patches 0 to 5: list nodes and heap blocks (tests/game/heap_cases.cpp).
 namespace lists {
-constexpr uint32_t Node = WritablePage + 0x100, Previous = WritablePage + 0x200,
-                   Next = WritablePage + 0x300, Heap = WritablePage + 0x400;
+constexpr uint32_t Node = WritablePage + 0x100, Previous = WritablePage + 0x200;
 
 const ProbeRow rows[] = {
-    // Each neighbour is probed for the store into its link.
-    {0, "two sound neighbours", {Write(Previous + 0x0C, 4), Write(Next + 0x08, 4)}},
-    {0, "no neighbours", {}},
-    // The check cuts the node's previous link behind a write probe.
-    {0,
-     "read-only previous node",
-     {Write(ReadOnly + 0x0C, 4), Write(Node + 0x08, 4), Write(Next + 0x08, 4)}},
-    // The silent cut of the next link is probed as well.
-    {0,
-     "read-only next node, cut silently",
-     {Write(Previous + 0x0C, 4), Write(ReadOnly + 0x08, 4), Write(Node + 0x0C, 4)}},
-    {1, "list ends", {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(Next + 0x04, 4)}},
-    {1,
-     "walk reaches an unreadable node",
-     {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(NoAccess + 0x04, 4)}},
-    {2, "one step", {Read(Node + 0x04, 4)}},
-    // Check A proves the block's two links; check B the next block.
-    {3, "block between two blocks", {Read(Node, 8), Write(Next, 4)}},
-    {3, "lone block", {Read(Node, 8)}},
-    {3, "unreadable block", {Read(NoAccess, 8), Write(Heap + 0x44, 4)}},
-    {3, "read-only next block", {Read(Node, 8), Write(ReadOnly, 4), Write(Node + 0x04, 4)}},
-    {4, "in front of a block", {Write(Next, 4)}},
-    {4, "empty list", {}},
-    {4, "read-only first block", {Write(ReadOnly, 4), Write(Heap + 0x44, 4)}},
+    // The stubs' own loads and stores are the tests; only patch 5, whose
+    // game code behind the exit writes and reads, probes.
+    {0, "two sound neighbours", {}},
+    {0, "read-only previous node", {}},
+    {0, "read-only next node, cut silently", {}},
+    {1, "walk reaches an unreadable node", {}},
+    {2, "one step", {}},
+    {3, "block between two blocks", {}},
+    {3, "unreadable block", {}},
+    {3, "read-only next block", {}},
+    {4, "in front of a block", {}},
+    {4, "read-only first block", {}},
     {5, "backwards", {Write(Node, 4), Read(Previous, 4)}},
     // The source is tested only when the destination passed.
     {5, "read-only destination, unreadable source", {Write(ReadOnly, 4)}},
