@@ -546,7 +546,7 @@ int main() {
     }
     if (!faultRatios.empty())
         std::printf(
-            "ratio over the %zu patches whose fault is a fault: median %.2f, highest %.2f "
+            "ratio over the %zu patches whose fault is a memory fault: median %.2f, highest %.2f "
             "(patch %d)\n",
             faultRatios.size(), Median(faultRatios), highestFaultRatio.value,
             highestFaultRatio.patch);
@@ -592,8 +592,8 @@ int main() {
     if (patch0)
         Target("guarded - unpatched of patch 0", patch0->figures.difference.median, 3, " ns");
     if (!faultRatios.empty()) {
-        const std::string over =
-            " of the " + std::to_string(faultRatios.size()) + " patches whose fault is a fault";
+        const std::string over = " of the " + std::to_string(faultRatios.size()) +
+                                 " patches whose fault is a memory fault";
         Target("capped fault path against the bare handler, median" + over, Median(faultRatios),
                1.1, "");
         Target("capped fault path against the bare handler, highest" + over + " (patch " +
