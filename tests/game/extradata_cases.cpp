@@ -321,11 +321,12 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x41E288, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
      .reports = {"Read of 0x30020104 is faulty!"}, .calls = {0}},
     // An entry is read at its link before its type: one that reaches back
-    // into unmapped memory fails at its type.
+    // into unmapped memory fails at its type, once the pass has put T in AL.
     {.patch = 9, .name = "first entry reaching back before its type", .cpu = findType,
      .data = {{List + 0x04, AfterUnmapped - 0x08}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
      .stack = {{0x14, 0x123456AE}},
-     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF,
      .after = {{List + 0x04, 0}},
      .reports = {"All of object's ExtraData are faulty (pointer: 0x3000fff8, extraList: 0x30000144, "
                  "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
