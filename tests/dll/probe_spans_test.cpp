@@ -72,12 +72,11 @@ const ProbeRow rows[] = {
 // (tests/game/extradata_cases.cpp).
 namespace objects {
 constexpr uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
-                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
-                   Object = WritablePage + 0x400, Object2 = WritablePage + 0x440,
-                   Member = WritablePage + 0x500, Table = WritablePage + 0x600,
-                   Node1 = WritablePage + 0x700, Node2 = WritablePage + 0x740,
-                   Node3 = WritablePage + 0x780, Item1 = WritablePage + 0x800,
-                   Item2 = WritablePage + 0x840, Item3 = WritablePage + 0x880;
+                   Object = WritablePage + 0x400, Member = WritablePage + 0x500,
+                   Table = WritablePage + 0x600, Node1 = WritablePage + 0x700,
+                   Node2 = WritablePage + 0x740, Node3 = WritablePage + 0x780,
+                   Item1 = WritablePage + 0x800, Item2 = WritablePage + 0x840,
+                   Item3 = WritablePage + 0x880;
 
 const ProbeRow rows[] = {
     {6, "list with the lowest game vtable", {}},
