@@ -3,10 +3,6 @@
 // its tests in between; a check is called only to report a test that failed.
 #include "patch/guard_frame.inc"
 
-// The bytes of an extra-data entry that the walks read: its type at +4 and
-// the next entry at +8.
-    .equ ENTRY_BYTES, 12
-
 // patch 6, BaseExtraList::AddExtra: the entry of the add operation on the
 // list in ECX.
 guard_stub 6
@@ -20,32 +16,23 @@ guard_stub 6
     exit_skip 6
 
 // patch 7, BaseExtraList::AddExtra: the whole loop that walks from the entry
-// in EAX to the last entry of the chain (+0x08 next). Each pass tests the
-// entry that the link at EAX+8 leads to, up to its own link; the entry at
-// the site is not proven, so its link is read fault-guarded.
+// in EAX to the last entry of the chain (+0x08 next). The walk's own reads
+// are its tests: the link of the entry in EAX, then the link of the entry it
+// leads to. When either faults, the entry in EAX ends the chain.
 guard_stub 7
-    push  eax
-    lea   eax, [eax + 0x08]
-    call  _GuardedRead                   // the link, L
-    jmp   .Ltest7
 .Lpass7:
-    push  eax
-    mov   eax, [eax + 0x08]              // proven with the entry on the pass before
-.Ltest7:
-    test_readable eax, ENTRY_BYTES, .Lbad_link7
-    pop   eax
-    mov   eax, [eax + 0x08]
-    cmp   dword ptr [eax + 0x08], 0
+    push  eax                            // the entry, should its link lead nowhere
+    guarded .Lbad_link7, mov eax, [eax + 0x08]
+    guarded .Lbad_link7, cmp dword ptr [eax + 0x08], 0
+    lea   esp, [esp + 4]                 // the flags of the comparison stay
     jnz   .Lpass7
     exit_resume 7
-.Lbad_link7:                             // the entry in EAX ends the chain; the
-    pop   eax                            // game gets the flags of the report,
-    report_fault Patch7Check             // not those of the write probe
-    pushfd
-    probe_write eax, 0x08, .Lend7
-    mov   dword ptr [eax + 0x08], 0
-.Lend7:
-    popfd
+    far_code
+.Lbad_link7:                             // the game gets the flags of the report
+    pop   eax
+    report_fault Patch7Check
+    guarded .Lend7, mov dword ptr [eax + 0x08], 0
+.Lend7:                                  // cut, or left where it cannot be
     exit_resume 7
 
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the
@@ -62,75 +49,103 @@ guard_stub 8
 // patch 9, BaseExtraList::GetExtraData: the whole lookup loop. From the first
 // entry of the list in EBP on, finds the first entry whose type (+0x04) is
 // T, the byte at [ESP+0x14], hands it to the game routine and keeps it in
-// EDI; ESI is the current entry (+0x08 next). Every entry the walk reaches
-// is proven up to its link. Both checks get T, zero-extended, in the
+// EDI; ESI is the current entry (+0x08 next). A pass reads its entry's link,
+// then its type: those reads test the entry before it is handed on. An
+// entry no pass reads, where the walk stops at a match, is tested by a read
+// of its first word. On the stack lies the entry whose link led to ESI, 0
+// for the first: its check reports an entry that cannot be read, the first
+// check the first entry. Both checks get T, zero-extended, in the
 // snapshot's eax.
 guard_stub 9
-    mov   esi, [ebp + 0x04]
-    test  esi, esi
-    jz    .Lhead9                        // an empty list
-    test_readable esi, ENTRY_BYTES, .Lbad_first9
-.Lhead9:
-    test  esi, esi
-    jz    .Ldone9
-    cmp   edi, 0
-    jnz   .Ldone9
-    mov   al, [esp + 0x14]
-    cmp   [esi + 0x04], al
-    jnz   .Llink9
+    guarded .Lunreadable_list9, mov esi, [ebp + 0x04]
+    push  0                              // no link leads to the first entry
+    jmp   .Lhead9
+.Lpass9:
+    guarded .Lbad_entry9, push dword ptr [esi + 0x08]
+    mov   al, [esp + 8 + 0x14]
+    guarded .Lbad_type9, cmp [esi + 0x04], al
+    jnz   .Lnext9
     push  esi
     push  ebp
     call_game 0x41DF90
     add   esp, 8
     mov   edi, esi
-.Llink9:
-    push  eax
-    mov   eax, [esi + 0x08]              // the link, L, proven with the entry
-    test  eax, eax
-    jz    .Lsound_link9                  // the end of the chain
-    test_readable eax, ENTRY_BYTES, .Lbad_link9
-.Lsound_link9:
-    pop   eax
-    mov   esi, [esi + 0x08]
-    jmp   .Lhead9
-.Lbad_first9:                            // the check empties the list
-    save_for_check
+.Lnext9:
+    mov   [esp + 4], esi                 // the entry whose link leads on
+    pop   esi
+.Lhead9:
+    test  esi, esi
+    jz    .Ldone9
+    cmp   edi, 0
+    jz    .Lpass9
+    guarded .Lbad_entry9, cmp eax, [esi]
+    cmp   edi, 0                         // the flags of the loop's test
+.Ldone9:
+    lea   esp, [esp + 4]
+    exit_resume 9
+    far_code
+.Lunreadable_list9:                      // the list reads as empty
+    report_access_fault 9
+    jmp   .Lend_walk9
+.Lbad_type9:                             // the entry's link waits on the stack
+    lea   esp, [esp + 4]
+.Lbad_entry9:                            // ESI's entry cannot be read
+    cmp   dword ptr [esp], 0
+    jnz   .Lbad_link9
+    lea   esp, [esp + 4]
+    save_for_check                       // the check empties the list
     movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
     report_saved_fault Patch9CheckFirst
     jmp   .Lend_walk9
-.Lbad_link9:                             // the link is bad, cut or not
-    pop   eax
+.Lbad_link9:                             // the link that led to it is bad, cut or not
+    pop   esi
     save_for_check
     movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
     report_saved_fault Patch9CheckLink
 .Lend_walk9:
     xor   esi, esi
-    jmp   .Lhead9
-.Ldone9:
+    test  esi, esi                       // the loop's test, which ends the walk
     exit_resume 9
 
 // patch 10, ExtraDataList::SaveGame: two steps along the save chain (+0x0C).
 guard_stub 10
-    mov   eax, [eax + 0x0C]
-    test_readable eax + 0x0C, 4, .Lfaulty10
-    mov   ecx, [eax + 0x0C]
+    guarded .Lunreadable_object10, mov eax, [eax + 0x0C]
+    guarded .Lfaulty10, mov ecx, [eax + 0x0C]
     exit_resume 10
+    far_code
 .Lfaulty10:                              // an unreadable link reads as 0
     report_fault Patch10Check
     xor   ecx, ecx
     exit_skip 10
+.Lunreadable_object10:                   // and so do both links of an unreadable object
+    report_access_fault 10
+    xor   eax, eax
+    xor   ecx, ecx
+    exit_skip 10
 
 // patch 11, ExtraDataList::SaveGame: stores AX at the address on the stack.
+// The check covers four bytes, the store two: where the four reach the
+// page's last four, the fourth byte's page is tested first, with a locked
+// operation that changes nothing, so that no part of the store is made.
 guard_stub 11
     mov   ecx, [esp + 0xB4]
-    test_writable ecx, 4, .Lfaulty11
-    mov   [ecx], ax
+    not   ecx                            // bits 2 to 11 all set: the page's last four bytes
+    test  ecx, 0xFFC
+    not   ecx                            // the flags stay
+    jz    .Lpage_end11
+.Lstore11:
+    guarded .Lfaulty11, mov [ecx], ax
     exit_resume 11
+    far_code
+.Lpage_end11:
+    guarded .Lfaulty11, lock or byte ptr [ecx + 3], 0
+    jmp   .Lstore11
 .Lfaulty11:                              // the store is left out
     report_fault Patch11Check
     exit_skip 11
 
-// patch 12, sub_4395D0: sets up a call on the object in EAX.
+// patch 12, sub_4395D0: sets up a call on the object in EAX, which the game
+// writes behind the exit: a probe tests it.
 guard_stub 12
     test_writable eax, 4, .Lfaulty12
     fldz
@@ -144,13 +159,13 @@ guard_stub 12
     exit_skip 12
 
 // patch 13, sub_43F3E0: the function's frame; its second stack argument, A,
-// must point to readable memory.
+// must point to readable memory, which the game reads behind the exit: a
+// probe tests it.
 guard_stub 13
     push  ebp
     mov   ebp, esp
     push  eax
-    lea   eax, [ebp + 0x0C]
-    call  _GuardedRead                   // A
+    mov   eax, [esp + 4 + 0x0C]          // A, at EBP+0xC
     test_readable eax, 4, .Lunreadable13
     pop   eax
     and   esp, 0xFFFFFFF0
@@ -161,12 +176,13 @@ guard_stub 13
     report_vtable_fault Patch13Check
     exit_skip 13
 
-// patch 14, sub_475D80: a field of the object in EAX.
+// patch 14, sub_475D80: a field of the object in EAX. The load is the test:
+// a null object faults on it, as does any other it cannot be read from.
 guard_stub 14
-    test_nonzero eax, .Lfaulty14
+    guarded .Lfaulty14, mov ecx, [eax + 0x08]
     mov   esi, eax
-    mov   ecx, [esi + 0x08]
     exit_resume 14
+    far_code
 .Lfaulty14:
     report_fault Patch14Check
     xor   eax, eax
@@ -176,40 +192,64 @@ guard_stub 14
 
 // patch 15, sub_47AC20: a field of the member object of ESI.
 guard_stub 15
-    mov   eax, [esi + 0xE8]
-    test_readable eax + 0x1C, 4, .Lfaulty15
-    mov   eax, [eax + 0x1C]
+    guarded .Lunreadable_object15, mov eax, [esi + 0xE8]
+    guarded .Lfaulty15, mov eax, [eax + 0x1C]
     exit_resume 15
+    far_code
 .Lfaulty15:
     report_fault Patch15Check
+    xor   eax, eax
+    exit_skip 15
+.Lunreadable_object15:                   // no member, no field: 0
+    report_access_fault 15
     xor   eax, eax
     exit_skip 15
 
 // patch 16, sub_47C740: the object in slot EBX of the table of EDI.
 guard_stub 16
-    mov   edx, [edi + 0x40]
-    mov   esi, [edx + ebx * 4]
+    guarded .Lunreadable_owner16, mov edx, [edi + 0x40]
+    guarded .Lunreadable_table16, mov esi, [edx + ebx * 4]
     test  esi, esi
     jz    .Lsound16                      // an empty slot
     test_vtable esi, .Lfaulty16
 .Lsound16:
     exit_resume 16
-.Lfaulty16:                              // the slot forgets the bad object
+    far_code
+.Lfaulty16:                              // the check clears the slot
     report_vtable_fault Patch16Check
-    probe_write edx, ebx*4, .Lforgotten16
-    mov   dword ptr [edx + ebx * 4], 0
-.Lforgotten16:
+    xor   esi, esi
+    exit_skip 16
+.Lunreadable_owner16:                    // no table: as an empty slot
+    report_access_fault 16
+    xor   edx, edx
+    xor   esi, esi
+    exit_skip 16
+.Lunreadable_table16:                    // the slot reads as empty
+    report_access_fault 16
     xor   esi, esi
     exit_skip 16
 
-// patch 17, sub_47C990: the member of the object in EDI.
+// patch 17, sub_47C990: the member of the object in EDI. The vtable test
+// reads the object's first word; the load of the member then proves it
+// readable up to there.
 guard_stub 17
-    test_readable_vtable edi, 0x10, .Lfaulty17
-    mov   esi, [edi + 0x0C]
+    push  eax
+    guarded .Lunreadable17, mov eax, [edi]
+    sub   eax, VTABLE_FIRST
+    cmp   eax, VTABLE_SPAN
+    ja    .Lnot_a_game_object17
+    guarded .Lshort17, mov esi, [edi + 0x0C]
+    pop   eax
     test  esi, esi
     exit_if z, 0x47C9E3
     exit_resume 17
-.Lfaulty17:
+    far_code
+.Lunreadable17:
+    mov   eax, -1 - VTABLE_FIRST         // the word of a read that faulted, less the base
+.Lnot_a_game_object17:
+.Lshort17:                               // ESI not loaded
+    add   eax, VTABLE_FIRST
+    xchg  eax, [esp]                     // the game's EAX back, the word in its place
     report_vtable_fault Patch17Check
     exit_skip 17
 

@@ -59,45 +59,37 @@ const ProbeRow rows[] = {
 // (tests/game/extradata_cases.cpp).
 namespace objects {
 constexpr uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
-                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
-                   Object = WritablePage + 0x400, Object2 = WritablePage + 0x440,
-                   Member = WritablePage + 0x500, Table = WritablePage + 0x600,
-                   Node1 = WritablePage + 0x700, Node2 = WritablePage + 0x740,
-                   Node3 = WritablePage + 0x780, Item1 = WritablePage + 0x800,
-                   Item2 = WritablePage + 0x840, Item3 = WritablePage + 0x880;
+                   Object = WritablePage + 0x400, Member = WritablePage + 0x500,
+                   Table = WritablePage + 0x600, Node1 = WritablePage + 0x700,
+                   Node2 = WritablePage + 0x740, Node3 = WritablePage + 0x780,
+                   Item1 = WritablePage + 0x800, Item2 = WritablePage + 0x840,
+                   Item3 = WritablePage + 0x880;
 
 const ProbeRow rows[] = {
     {6, "list with the lowest game vtable", {}},
-    // Each entry a link leads to is proven up to its own link.
-    {7, "walk to the last of three entries", {Read(Entry2, 12), Read(Entry3, 12)}},
-    // A link of 0 fails like an unreadable one, and is cut.
-    {7, "link of 0 at the site", {Read(0, 12), Write(Entry1 + 0x08, 4)}},
-    {7,
-     "third link unreadable",
-     {Read(Entry2, 12), Read(Entry3, 12), Read(NoAccess, 12), Write(Entry3 + 0x08, 4)}},
-    // The readability test is made whatever the vtable test found.
-    {8, "list with a game vtable", {Read(List, 4)}},
-    {8, "vtable just above the game's", {Read(List, 4)}},
-    // The lookup tests the links of the entries it compared, and stops at
-    // the match.
-    {9, "second entry has the type", {Read(Entry1, 12), Read(Entry2, 12), Read(Entry3, 12)}},
+    // The walks' own reads test the entries: no probe.
+    {7, "walk to the last of three entries", {}},
+    {7, "link of 0 at the site", {}},
+    {7, "third link unreadable", {}},
+    {8, "list with a game vtable", {}},
+    {8, "vtable just above the game's", {}},
+    {9, "second entry has the type", {}},
     {9, "empty list", {}},
-    // The last entry's link is 0: the end of the chain, not probed.
-    {9, "no entry has the type", {Read(Entry1, 12), Read(Entry2, 12)}},
-    {9, "unreadable first entry", {Read(NoAccess, 12), Write(List + 0x04, 4)}},
-    {9,
-     "first entry's link unreadable",
-     {Read(Entry1, 12), Read(NoAccess, 12), Write(Entry1 + 0x08, 4)}},
-    {10, "two links", {Read(Object2 + 0x0C, 4)}},
-    {11, "writable destination", {Write(Object, 4)}},
+    {9, "no entry has the type", {}},
+    // The checks' repairs write behind a write probe.
+    {9, "unreadable first entry", {Write(List + 0x04, 4)}},
+    {9, "first entry's link unreadable", {Write(Entry1 + 0x08, 4)}},
+    {10, "two links", {}},
+    {11, "writable destination", {}},
+    // The game writes the object and reads through the argument behind the exit.
     {12, "writable object", {Write(Object, 4)}},
     {13, "readable argument", {Read(Object, 4)}},
     {14, "object", {}},
-    {15, "member", {Read(Member + 0x1C, 4)}},
+    {15, "member", {}},
     {16, "object with the lowest game vtable", {}},
     {16, "object with a vtable just below the game's", {Write(Table + 0x08, 4)}},
-    {17, "object with a member", {Read(Object, 16)}},
-    {17, "vtable just above the game's", {Read(Object, 16)}},
+    {17, "object with a member", {}},
+    {17, "vtable just above the game's", {}},
     {18, "lowest game vtable", {}},
     {19, "pointer", {Read(Member, 4)}},
     // P, then each node, and each nonzero link before it is followed.

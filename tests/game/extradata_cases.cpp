@@ -316,6 +316,33 @@ const GuardCase cases[] = {
      .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30010144, "
                  "type: 0x000000ae; object refId: 0x000a0007, base refId: 0xffffffff)!"},
      .calls = {0}},
+    // The game takes the list as readable; the stub reads it as empty.
+    {.patch = 9, .name = "unreadable list", .cpu = With(findType, Ebp, NoAccess), .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E288, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .reports = {"Read of 0x30020104 is faulty!"}, .calls = {0}},
+    // An entry is read at its link before its type: one that reaches back
+    // into unmapped memory fails at its type, once the pass has put T in AL.
+    {.patch = 9, .name = "first entry reaching back before its type", .cpu = findType,
+     .data = {{List + 0x04, AfterUnmapped - 0x08}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x3000fff8, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    // With an entry found before the site the walk reads nothing, and the
+    // first check still tests the first entry.
+    {.patch = 9, .name = "entry found before the walk", .cpu = With(findType, Edi, Entry3),
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0xAE}}, .stack = {{0x14, 0x123456AE}},
+     .exit = 0x41E2B0, .registers = {{Esi, Entry1}}, .flags = 0, .calls = {0}},
+    {.patch = 9, .name = "entry found before the walk, unreadable first entry", .cpu = With(findType, Edi, Entry3),
+     .data = {{List + 0x04, NoAccess}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF, .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
 
     {.patch = 10, .name = "two links", .cpu = saveChain,
      .data = {{Object + 0x0C, Object2}, {Object2 + 0x0C, Object3}},
@@ -326,6 +353,10 @@ const GuardCase cases[] = {
     {.patch = 10, .name = "first link 0", .cpu = saveChain,
      .corrupt = true, .gameFault = 0x421FE5, .exit = 0x421FE8, .registers = {{Eax, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"Link to 0x0000000c is faulty!"}},
+    // Both links of an object that cannot be read read as 0.
+    {.patch = 10, .name = "unreadable object", .cpu = With(saveChain, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x421FE2, .exit = 0x421FE8, .registers = {{Eax, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"Read of 0x3002010c is faulty!"}},
 
     {.patch = 11, .name = "writable destination", .cpu = store, .data = {{Object, 0x11112222}},
      .stack = {{0xB4, Object}}, .exit = 0x42294B, .registers = {{Ecx, Object}}, .after = {{Object, 0x1111BEEF}}},
@@ -338,6 +369,13 @@ const GuardCase cases[] = {
      .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}}, .corrupt = true,
      .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0x5555AAAA}},
      .reports = {"Link to 0x30003ffe is faulty!"}},
+    {.patch = 11, .name = "no-access destination", .cpu = store, .stack = {{0xB4, NoAccess}},
+     .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B, .registers = {{Ecx, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    // The four bytes end their page: the test of the last one comes first.
+    {.patch = 11, .name = "no-access destination ending its page", .cpu = store,
+     .stack = {{0xB4, NoAccessPage + 0xFFC}}, .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B,
+     .registers = {{Ecx, NoAccessPage + 0xFFC}}, .reports = {"Link to 0x30020ffc is faulty!"}},
 
     {.patch = 12, .name = "writable object", .cpu = callSetup, .x87 = {1, {2.5}},
      .exit = 0x439623, .registers = {{Ebx, Object}, {Ecx, Object}}, .espMoved = -8,
@@ -367,6 +405,10 @@ const GuardCase cases[] = {
     {.patch = 14, .name = "null object", .cpu = With(field, Eax, 0),
      .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Esi, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
+    // The load is the null test: an object it cannot read is reported alike.
+    {.patch = 14, .name = "unreadable object", .cpu = With(field, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Eax, 0}, {Esi, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
 
     {.patch = 15, .name = "member", .cpu = member, .data = {{Object + 0xE8, Member}, {Member + 0x1C, 0x151C}},
      .exit = 0x47AE11, .registers = {{Eax, 0x151C}}},
@@ -376,6 +418,9 @@ const GuardCase cases[] = {
     {.patch = 15, .name = "unreadable member", .cpu = member, .data = {{Object + 0xE8, NoAccess}},
      .corrupt = true, .gameFault = 0x47AE0E, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
      .reports = {"Link to 0x3002011c is faulty!"}},
+    {.patch = 15, .name = "unreadable object", .cpu = With(member, Esi, NoAccess),
+     .corrupt = true, .gameFault = 0x47AE08, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
+     .reports = {"Read of 0x300201e8 is faulty!"}},
 
     {.patch = 16, .name = "empty slot", .cpu = slot, .data = {{Object + 0x40, Table}},
      .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}},
@@ -398,6 +443,13 @@ const GuardCase cases[] = {
      .data = {{Object + 0x40, ReadOnly}, {ReadOnly + 0x08, Member}, {Member, 0xA2FC4F}},
      .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, ReadOnly}, {Esi, 0}},
      .after = {{ReadOnly + 0x08, Member}}, .reports = {"Link to 0x30000500 is faulty (vtbl: 0x00a2fc4f)!"}},
+    // A table that cannot be found or read holds no object: an empty slot.
+    {.patch = 16, .name = "unreadable object holding the table", .cpu = With(slot, Edi, NoAccess),
+     .corrupt = true, .gameFault = 0x47C7D3, .exit = 0x47C7D9, .registers = {{Edx, 0}, {Esi, 0}},
+     .reports = {"Read of 0x30020140 is faulty!"}},
+    {.patch = 16, .name = "unreadable table", .cpu = slot, .data = {{Object + 0x40, NoAccess}},
+     .corrupt = true, .gameFault = 0x47C7D6, .exit = 0x47C7D9, .registers = {{Edx, NoAccess}, {Esi, 0}},
+     .reports = {"Read of 0x30020108 is faulty!"}},
 
     {.patch = 17, .name = "object with a member", .cpu = memberOfThis,
      .data = {{Object, LowestVtable}, {Object + 0x0C, Member}},
