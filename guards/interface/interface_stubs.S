@@ -1,7 +1,7 @@
 // Guard stubs of the game's menus, actors and AI processes, patches 30 to 50. Each carries
 // out the game instructions it replaced; their accesses to game memory are the tests, each
-// with its row in the table of guarded accesses. A check is called only to report a fault
-// that an access met. A register the game changes before a later access of the same run is
+// with its row in the table of guarded accesses. A check is called only to report an access
+// or a test that failed. A register the game changes before a later access of the same run is
 // kept on the stack until that access is made, for the fault exit that wants it back.
 #include "patch/guard_frame.inc"
 
@@ -393,7 +393,7 @@ guard_stub 46
 .Lfaulty46:                              // nothing is loaded onto the x87 stack
     report_fault Patch46Check
     exit_skip 46
-.Lno_pointer46:                          // taken for a null one, unreported as such
+.Lno_pointer46:                          // the pointer cannot be loaded: ECX = 0, as for a null one
     report_access_fault 46
     mov   ecx, 0
     exit_skip 46
