@@ -143,42 +143,40 @@ const ProbeRow rows[] = {
 // Patches 30 to 50: menus, actors and AI processes
 // (tests/game/interface_cases.cpp).
 namespace menus {
-constexpr uint32_t Object = WritablePage + 0x100, Member = WritablePage + 0x200,
-                   Node1 = WritablePage + 0x400, Node3 = WritablePage + 0x420,
-                   Table = WritablePage + 0xC00, CellRecord = WritablePage + 0x1000;
+constexpr uint32_t Member = WritablePage + 0x200;
 
 const ProbeRow rows[] = {
-    {30, "bit 3 set", {Read(Object + 0x48, 4)}},
-    // EDI + EDX×4 + 4 with EDI the record and EDX = 15×2 + 3×1 + 138.
-    {31, "16-bit cell", {Read(CellRecord + 0x2B0, 4)}},
+    // The game's own reads are the tests: no probe.
+    {30, "bit 3 set", {}},
+    {31, "16-bit cell", {}},
+    // The field at +0x130 is read by the game behind the resume address.
     {32, "global set", {Read(Member + 0x130, 4)}},
     // The link at ECX+0x10 is read guarded: an object that cannot give it
     // leaves no field to probe.
     {32, "unreadable object", {}},
     {33, "game vtable", {}},
     {34, "list runs out", {}},
-    {35, "byte clear", {Read(Object, 6)}},
-    {36, "virtual call", {Read(Object, 4)}},
-    {37, "vtable slot", {Read(Object, 4)}},
-    {38, "embedded object", {Read(Object + 0x24, 4)}},
+    {35, "byte clear", {}},
+    {36, "virtual call", {}},
+    {37, "vtable slot", {}},
+    {38, "embedded object", {}},
     {39, "member's virtual call", {}},
     {40, "odd value halved", {}},
-    {41, "pointer set", {Read(Object, 4)}},
+    {41, "pointer set", {}},
     {42, "byte 0x22", {}},
     {43, "game vtable", {}},
     {44, "bit 0 set", {}},
-    {45, "member's vtable slot", {Read(Member, 4)}},
+    {45, "member's vtable slot", {}},
     {46, "pointer set", {}},
     {46, "null pointer", {}},
-    {47, "entry 0x2C", {Read(Table + 12, 4)}},
+    {47, "entry 0x2C", {}},
     {48, "vtable slot", {}},
-    {49, "vtable slot", {Read(Object, 4)}},
-    {50, "step to the next node", {Read(Node1, 8)}},
-    // The link that led to the bad node is cut behind a write probe of its four bytes.
-    {50, "unreadable node cut off", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
-    // The probe is made whatever EDX holds, a link elsewhere or nothing.
-    {50, "unreadable first node, EDX links elsewhere", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
-    {50, "unreadable first node, EDX null", {Read(NoAccess, 8), Write(4, 4)}},
+    {49, "vtable slot", {}},
+    {50, "step to the next node", {}},
+    // The cut of the link that led to the bad node is its own test.
+    {50, "unreadable node cut off", {}},
+    {50, "unreadable first node, EDX links elsewhere", {}},
+    {50, "unreadable first node, EDX null", {}},
 };
 }  // namespace menus
 
