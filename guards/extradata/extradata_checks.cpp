@@ -207,11 +207,4 @@ uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
 uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
     return ReportFault(Patch29Counter, Patch29Record, s, LinkIsFaulty, s.ebx);
 }
-
-// The link at EBX+4 leads to unreadable memory: it is cut without a report,
-// so that the game meets the end of the chain.
-uint32_t __attribute__((stdcall)) Patch29CheckLink(RegisterSnapshot s) {
-    ClearLink(s.ebx + 0x04);
-    return 1;
-}
 }
