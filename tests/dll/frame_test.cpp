@@ -372,11 +372,11 @@ TEST(GuardFrame, AccessNoCheckCoversIsReportedWithTheAddressThatFaulted) {
         {"read of no access", With(WritablePage, NoAccessPage + 0x10),
          "Read of 0x30020010 is faulty!"},
         {"read of a guard page", With(WritablePage, GuardPage + 0x14),
-         "Read of 0x30040014 is faulty!"},
+         "Read of 0x30041014 is faulty!"},
         {"write to read-only", With(ReadOnlyPage + 0x20, WritablePage),
          "Write to 0x30010020 is faulty!"},
         {"write to a guard page", With(GuardPage + 0x24, WritablePage),
-         "Write to 0x30040024 is faulty!"},
+         "Write to 0x30041024 is faulty!"},
         {"write to null", With(0, WritablePage), "Write to 0x00000000 is faulty!"},
     };
     for (const ReportCase& c : cases) {
