@@ -30,6 +30,9 @@ constexpr uint32_t HalfWritable = WritablePage + WritableBytes - 2;
 // An object whose bytes from `offset` on lie past the end of the writable
 // pages, where nothing is mapped: readable up to there.
 constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + WritableBytes - offset; }
+// The same at the no-access page, whose page below is read-write: moved onto
+// the guard page, the object ends before it.
+constexpr uint32_t EndingBeforeNoAccess(uint32_t offset) { return NoAccessPage - offset; }
 // The read-only page follows unmapped memory: the writable pages' 64 KB
 // allocation block, past their end, which no other allocation can share.
 constexpr uint32_t AfterUnmapped = ReadOnlyPage;
@@ -466,6 +469,10 @@ const GuardCase cases[] = {
      .data = {{EndingBefore(0x0C), LowestVtable}},
      .corrupt = true, .gameFault = 0x47C99F, .exit = 0x47CA1C, .flags = 0,
      .reports = {"Invalid _THIS_ pointer: 0x30003ff4 (vtbl: 0x00a2fc50)"}},
+    {.patch = 17, .name = "object ending before its member, at the no-access page",
+     .cpu = With(memberOfThis, Edi, EndingBeforeNoAccess(0x0C)), .data = {{EndingBeforeNoAccess(0x0C), LowestVtable}},
+     .corrupt = true, .gameFault = 0x47C99F, .exit = 0x47CA1C, .flags = 0,
+     .reports = {"Invalid _THIS_ pointer: 0x3001fff4 (vtbl: 0x00a2fc50)"}},
     {.patch = 17, .name = "vtable just above the game's", .cpu = memberOfThis,
      .data = {{Object, 0xAA3F15}, {Object + 0x0C, Member}},
      .corrupt = true, .exit = 0x47CA1C, .reports = {"Invalid _THIS_ pointer: 0x30000400 (vtbl: 0x00aa3f15)"}},
@@ -557,6 +564,13 @@ const GuardCase cases[] = {
      .registers = {{Eax, 0}, {Ecx, WritablePage + WritableBytes - 4}, {Edx, 1}, {Ebp, Object}},
      .stackAfter = {{0x20, WritablePage + WritableBytes - 4}, {0x24, 0}}, .flags = ZF | PF,
      .reports = {"0x0048E819. Link is faulty (0xffffffff)!"}},
+    {.patch = 20, .name = "node in the last word before the no-access page", .cpu = countItems,
+     .data = {{Member, Object}, {Object, EndingBeforeNoAccess(4)}, {EndingBeforeNoAccess(4), 5}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E819, .exit = 0x48E820,
+     .registers = {{Eax, 0}, {Ecx, EndingBeforeNoAccess(4)}, {Edx, 1}, {Ebp, Object}},
+     .stackAfter = {{0x20, EndingBeforeNoAccess(4)}, {0x24, 0}}, .flags = ZF | PF,
+     .reports = {"0x0048E819. Link is faulty (0xffffffff)!"}},
     {.patch = 20, .name = "read-only list with an unreadable first node", .cpu = countItems,
      .data = {{Member, ReadOnly}, {ReadOnly, NoAccess}},
      .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
@@ -584,6 +598,10 @@ const GuardCase cases[] = {
      .data = {{HalfWritable - 4, 0x40404040}}, .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
      .corrupt = true, .gameFault = 0x4A0CD5, .exit = 0x4A0D06, .after = {{HalfWritable - 4, 0x40404040}},
      .reports = {"NULL-pointer reference!"}},
+    {.patch = 21, .name = "counter whose last two bytes are on the no-access page",
+     .cpu = With(fade, Eax, EndingBeforeNoAccess(0x56)), .data = {{EndingBeforeNoAccess(6), 0x40404040}},
+     .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}}, .corrupt = true, .gameFault = 0x4A0CD5,
+     .exit = 0x4A0D06, .after = {{EndingBeforeNoAccess(6), 0x40404040}}, .reports = {"NULL-pointer reference!"}},
     // The float is stored beside the counter, and must take the store too.
     {.patch = 21, .name = "writable counter after a read-only float", .cpu = With(fade, Eax, FirstGameWord - 0x54),
      .data = {{FirstGameWord, 0xCCCCCCCC}}, .stack = {{0x50, 0x3FC00000}}, .x87 = {1, {-2.25}},
@@ -658,6 +676,16 @@ const GuardCase cases[] = {
      .data = {{EndingBefore(0x3C), HighestVtable}}, .stack = {{0, ReturnAddress}}, .corrupt = true,
      .gameFault = 0x4C9A89, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
      .reports = {"Invalid _this_ pointer: 0x30003fc4 (vtbl: 0x00aa3f14)!"}},
+    {.patch = 23, .name = "object ending before its flags byte, at the no-access page",
+     .cpu = With(result, Ecx, EndingBeforeNoAccess(0x24)), .data = {{EndingBeforeNoAccess(0x24), LowestVtable}},
+     .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .gameFault = 0x4C9A80, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x3001ffdc (vtbl: 0x00a2fc50)!"}},
+    {.patch = 23, .name = "object ending before its result pointer, at the no-access page",
+     .cpu = With(result, Ecx, EndingBeforeNoAccess(0x3C)), .data = {{EndingBeforeNoAccess(0x3C), HighestVtable}},
+     .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .gameFault = 0x4C9A89, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Invalid _this_ pointer: 0x3001ffc4 (vtbl: 0x00aa3f14)!"}},
     {.patch = 23, .name = "unreadable object", .cpu = With(result, Ecx, NoAccess),
      .stack = {{0, ReturnAddress}}, .corrupt = true, .gameFault = 0x4C9A80,
      .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
@@ -797,6 +825,12 @@ const GuardCase cases[] = {
      .registers = {{Eax, EndingBefore(0x04)}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
      .after = {{Object + 0x08, 0}, {Item1 + 0x04, 0x1111}},
      .reports = {"Link to 0x30003ffc is faulty!"}},
+    {.patch = 28, .name = "first node ending before its link, at the no-access page", .cpu = clearItems,
+     .data = {{Object + 0x08, EndingBeforeNoAccess(0x04)}, {EndingBeforeNoAccess(0x04), Item1}, {Item1 + 0x04, 0x1111}},
+     .corrupt = true, .gameFault = 0x4FA0F7, .exit = 0x4FA100,
+     .registers = {{Eax, EndingBeforeNoAccess(0x04)}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Object + 0x08, 0}, {Item1 + 0x04, 0x1111}},
+     .reports = {"Link to 0x3001fffc is faulty!"}},
     {.patch = 28, .name = "read-only item", .cpu = clearItems,
      .data = {{Object + 0x08, Node1}, {Node1, ReadOnly}, {Node1 + 0x04, Node2}},
      .corrupt = true, .gameFault = 0x4FA0F0, .exit = 0x4FA100,

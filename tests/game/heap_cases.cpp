@@ -17,6 +17,9 @@ constexpr uint32_t Unmapped = UnmappedPage + 0x100;
 // block whose previous link lies just before the read-only page.
 constexpr uint32_t LastWord = WritablePage + WritableBytes - 4;
 constexpr uint32_t StraddlingBlock = ReadOnlyPage - 4;
+// The last word before the no-access page: the page below it is read-write,
+// and both move onto the guard page and the page below it.
+constexpr uint32_t LastWordBeforeNoAccess = NoAccessPage - 4;
 
 // Status flags.
 constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80;
@@ -147,6 +150,17 @@ const GuardCase cases[] = {
      .exit = 0x4016B4, .registers = {{Esi, ReadOnly}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
      .stackAfter = {{-4, 0xD1}}, .after = {{LastWord, 0}},
      .reports = {"Link to 0x3001010c is faulty!", "Read of 0x30004000 is faulty!"}},
+    // The same two, the next link on the no-access page.
+    {.patch = 0, .name = "next link on the no-access page", .cpu = With(unlink, Eax, LastWordBeforeNoAccess - 0x08),
+     .corrupt = true, .gameFault = 0x4016A5,
+     .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .reports = {"Read of 0x30020000 is faulty!"}},
+    {.patch = 0, .name = "read-only previous node, next link on the no-access page",
+     .cpu = With(unlink, Eax, LastWordBeforeNoAccess - 0x08), .data = {{LastWordBeforeNoAccess, ReadOnly}},
+     .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, ReadOnly}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{LastWordBeforeNoAccess, 0}},
+     .reports = {"Link to 0x3001010c is faulty!", "Read of 0x30020000 is faulty!"}},
 
     {.patch = 1, .name = "list ends", .cpu = walk,
      .data = {{Node + 0x04, Previous}, {Previous + 0x04, Next}},

@@ -24,6 +24,9 @@ constexpr uint32_t BelowPages = WritablePage - 0x04;  // the last word before th
 // An object whose bytes from `offset` on lie past the end of the writable
 // pages, where nothing is mapped: readable up to there.
 constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + WritableBytes - offset; }
+// The same at the no-access page, whose page below is read-write: moved onto
+// the guard page, the object ends before it.
+constexpr uint32_t EndingBeforeNoAccess(uint32_t offset) { return NoAccessPage - offset; }
 
 // A vtable whose slot at `offset` lies on the no-access page, at +0x800.
 constexpr uint32_t SlotUnreadable(uint32_t offset) { return NoAccessPage + 0x800 - offset; }
@@ -247,6 +250,11 @@ const GuardCase cases[] = {
      .data = {{EndingBefore(0x1B), GameVtable}}, .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
      .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1B)}}, .flags = 0,
      .reports = {"Invalid _this_ pointer: 0x30003fe5 (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
+    {.patch = 34, .name = "object ending before the last byte of its list, at the no-access page",
+     .cpu = With(search, Ecx, EndingBeforeNoAccess(0x1B)), .data = {{EndingBeforeNoAccess(0x1B), GameVtable}},
+     .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
+     .exit = 0x58B2D5, .registers = {{Ebp, EndingBeforeNoAccess(0x1B)}}, .flags = 0,
+     .reports = {"Invalid _this_ pointer: 0x3001ffe5 (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
     // A node or entry that cannot be read leaves as a bad object does, with
     // every register the search changed back: only EBP is set.
@@ -272,6 +280,11 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x58B259,
      .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
      .reports = {"Read of 0x30004004 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 34, .name = "node ending before its entry, at the no-access page", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, EndingBeforeNoAccess(4)}}, .stack = {{0x24, 0x30}},
+     .corrupt = true, .gameFault = 0x58B259,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Read of 0x30020004 is faulty!"}, .flagsKnown = ZF},
 
     // The byte at +5 alone decides: the bytes beside it are set, or clear.
     {.patch = 35, .name = "byte clear", .cpu = inEdi, .data = {{Object + 4, 0xFFFF00FF}},
@@ -295,6 +308,10 @@ const GuardCase cases[] = {
      .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
      .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
      .reports = {"Link to 0x30003ffb is faulty!"}, .flagsKnown = ZF},
+    {.patch = 35, .name = "object ending before its byte, at the no-access page",
+     .cpu = With(inEdi, Edi, EndingBeforeNoAccess(5)), .stack = {{8, 0x88888888}}, .corrupt = true,
+     .gameFault = 0x58FBA6, .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
+     .reports = {"Link to 0x3001fffb is faulty!"}, .flagsKnown = ZF},
 
     // The method answers 0x36363636 and the flags of its own compare.
     {.patch = 36, .name = "virtual call", .cpu = inEcx, .data = {{Object, GameVtable}},
@@ -448,6 +465,11 @@ const GuardCase cases[] = {
      .stack = {{0x30, EndingBefore(4)}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
      .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(4)}}, .stackAfter = {{0x14, 0x00223344}},
      .flags = 0, .reports = {"Invalid object pointer: 0x30003ffc (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
+    {.patch = 42, .name = "object ending before its byte, at the no-access page", .cpu = onStack,
+     .data = {{EndingBeforeNoAccess(4), GameVtable}},
+     .stack = {{0x30, EndingBeforeNoAccess(4)}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
+     .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, EndingBeforeNoAccess(4)}}, .stackAfter = {{0x14, 0x00223344}},
+     .flags = 0, .reports = {"Invalid object pointer: 0x3001fffc (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
     // The game uses the object in EDI only behind the resume address.
     {.patch = 43, .name = "game vtable", .cpu = onStack, .data = {{Object, GameVtable}},
@@ -586,6 +608,11 @@ const GuardCase cases[] = {
      .data = {{EndingBefore(7), 0x76}, {Node3 + 4, EndingBefore(7)}}, .corrupt = true, .gameFault = 0x65C646,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
      .reports = {"Link to 0x30003ff9 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 50, .name = "node ending before the last byte of its link, at the no-access page",
+     .cpu = With(walk, Eax, EndingBeforeNoAccess(7)),
+     .data = {{EndingBeforeNoAccess(7), 0x76}, {Node3 + 4, EndingBeforeNoAccess(7)}}, .corrupt = true,
+     .gameFault = 0x65C646, .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
+     .reports = {"Link to 0x3001fff9 is faulty!"}, .flagsKnown = ZF},
     {.patch = 50, .name = "unreadable node after a read-only one", .cpu = With(With(walk, Eax, NoAccess), Edx, ReadOnly),
      .data = {{ReadOnly + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0, .after = {{ReadOnly + 4, NoAccess}},
