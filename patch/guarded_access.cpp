@@ -2,8 +2,6 @@
 // its fixup.
 #include "patch/guarded_access.h"
 
-#include "patch/crash_log.h"
-
 namespace {
 
 // The thread's last fault at a guarded access: the address, and whether it
@@ -41,13 +39,26 @@ bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
     if (!IsMemoryFault(exception)) return false;
     const GuardedAccess* row = RowOf(exception.ExceptionAddress);
     if (!row) return false;
+    const DWORD lastError = GetLastError();
     RestorePageGuard(exception);
-    // The slots take values that fit a pointer; a thread whose slot cannot
-    // be set reports address 0.
-    TlsSetValue(faultedAddressSlot, reinterpret_cast<void*>(exception.ExceptionInformation[1]));
-    TlsSetValue(faultedOnWriteSlot, reinterpret_cast<void*>(exception.ExceptionInformation[0] == 1));
+    // Before Load there are no slots: only the probes and reads run then,
+    // whose fixups need no address.
+    if (faultedAddressSlot != TLS_OUT_OF_INDEXES && faultedOnWriteSlot != TLS_OUT_OF_INDEXES) {
+        TlsSetValue(faultedAddressSlot, reinterpret_cast<void*>(exception.ExceptionInformation[1]));
+        TlsSetValue(faultedOnWriteSlot,
+                    reinterpret_cast<void*>(exception.ExceptionInformation[0] == 1));
+    }
+    SetLastError(lastError);
     context.Eip = reinterpret_cast<DWORD>(row->fixup);
     return true;
+}
+
+FaultedAccess LastFaultedAccess() {
+    const DWORD lastError = GetLastError();
+    const FaultedAccess access = {reinterpret_cast<uint32_t>(TlsGetValue(faultedAddressSlot)),
+                                  TlsGetValue(faultedOnWriteSlot) != nullptr};
+    SetLastError(lastError);
+    return access;
 }
 
 void ReadGameCodeRanges(uint32_t imageBase) {
@@ -66,21 +77,4 @@ void ReadGameCodeRanges(uint32_t imageBase) {
         }
     }
     GameCodeRanges[count] = {};
-}
-
-uint32_t __attribute__((stdcall)) ReportFaultyAccess(RegisterSnapshot s, const PatchRecord& record,
-                                                     PatchCounter& counter) {
-    const DWORD lastError = GetLastError();
-    const uint32_t address = reinterpret_cast<uint32_t>(TlsGetValue(faultedAddressSlot));
-    const bool write = TlsGetValue(faultedOnWriteSlot);
-    SetLastError(lastError);
-    CrashReport(counter, record, s, write ? "Write to 0x%08x is faulty!" : "Read of 0x%08x is faulty!",
-                address);
-    return 1;
-}
-
-uint32_t __attribute__((stdcall)) ReportFaultyCall(RegisterSnapshot s, const PatchRecord& record,
-                                                   PatchCounter& counter, uint32_t target) {
-    CrashReport(counter, record, s, "Call to 0x%08x is faulty!", target);
-    return 1;
 }

@@ -36,6 +36,14 @@ bool IsMemoryFault(const EXCEPTION_RECORD& exception);
 // nothing changed.
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context);
 
+// The last fault at a guarded access on this thread: the address it touched
+// and whether it wrote there. Keeps the last-error value.
+struct FaultedAccess {
+    uint32_t address;
+    bool write;
+};
+FaultedAccess LastFaultedAccess();
+
 // The executable sections of the game's image, from its headers: a call
 // target outside all of them is not game code. Zero-terminated; read by the
 // stubs' in-line test (test_game_code).

@@ -3,10 +3,13 @@
 // byte, then the first byte of every later page: a page is readable or
 // writable as a whole, and so is its guard) under an exception registration
 // record of their own, linked into this thread's handler chain (fs:[0]) on
-// the stack, the only place the system accepts one. GuardedAccessHandler accepts any
-// exception raised by a touch, gives a guard page its guard back, and
-// continues at the probe's Failed label. Only EAX changes (see guard.h).
+// the stack, the only place the system accepts one. Each touch has its row in
+// the table of guarded accesses: GuardedAccessHandler, or the plugin's
+// vectored handler ahead of it, takes a fault of the touch, gives a guard
+// page its guard back, and continues at the probe's Failed label. Only EAX
+// changes (see guard.h).
     .intel_syntax noprefix
+#include "patch/guarded_access.inc"
     .text
 
     .equ PAGE_BYTES, 0x1000
@@ -35,6 +38,8 @@ _\name\()@8:
     mov   dword ptr fs:[0], esp
 _\name\()Touch:
     \touch
+    access_row _\name\()Touch, _\name\()Failed
+    .text
     mov   eax, ecx
     xor   eax, edx
     cmp   eax, PAGE_BYTES

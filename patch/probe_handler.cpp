@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "patch/guard.h"
+#include "patch/guarded_access.h"
 
 void RestorePageGuard(const EXCEPTION_RECORD& exception) {
     if (exception.ExceptionCode != STATUS_GUARD_PAGE_VIOLATION || exception.NumberParameters < 2)
@@ -17,32 +18,15 @@ void RestorePageGuard(const EXCEPTION_RECORD& exception) {
 }
 
 extern "C" {
-extern const char ProbeReadTouch[], ProbeReadFailed[];
-extern const char ProbeWriteTouch[], ProbeWriteFailed[];
-extern const char SafeReadLoad[], SafeReadDone[];
-extern const char GuardedReadLoad[], GuardedReadFailed[];
 
 // The handler of the registration records of the probes and the guarded
-// reads: any exception raised by one of their touches or loads continues
-// where that routine takes a failed access, a guard page with its guard
-// back; everything else is passed on.
+// reads: a fault at a row of the table of guarded accesses continues at its
+// fixup, a guard page with its guard back; everything else is passed on.
 EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD* exception, void*, CONTEXT* context,
                                            void*) {
-    static const struct {
-        const char* access;
-        const char* failed;
-    } accesses[] = {{ProbeReadTouch, ProbeReadFailed},
-                    {ProbeWriteTouch, ProbeWriteFailed},
-                    {SafeReadLoad, SafeReadDone},
-                    {GuardedReadLoad, GuardedReadFailed}};
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
-    for (const auto& a : accesses) {
-        if (exception->ExceptionAddress != a.access) continue;
-        RestorePageGuard(*exception);
-        context->Eip = reinterpret_cast<DWORD>(a.failed);
-        return ExceptionContinueExecution;
-    }
-    return ExceptionContinueSearch;
+    return ContinueAtFixup(*exception, *context) ? ExceptionContinueExecution
+                                                 : ExceptionContinueSearch;
 }
 }

@@ -1,9 +1,11 @@
 // Reads of game memory that must not fault. The routine links its own
 // exception registration record into this thread's handler chain (fs:[0])
-// for the one load; GuardedAccessHandler accepts only a fault raised by that load,
-// gives a guard page its guard back, and continues at SafeReadDone with the
-// defaults still in place.
+// for the one load, which has its row in the table of guarded accesses:
+// GuardedAccessHandler, or the plugin's vectored handler ahead of it, takes
+// only a fault raised by that load, gives a guard page its guard back, and
+// continues at SafeReadDone with the defaults still in place.
     .intel_syntax noprefix
+#include "patch/guarded_access.inc"
     .text
 
 // bool SafeRead32(uint32_t address, uint32_t* value)
@@ -17,6 +19,8 @@ _SafeRead32:
     xor   eax, eax                // false when the load faults
 _SafeReadLoad:
     mov   edx, [ecx]
+    access_row _SafeReadLoad, _SafeReadDone
+    .text
     mov   al, 1
 _SafeReadDone:
     pop   dword ptr fs:[0]

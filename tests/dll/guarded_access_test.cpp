@@ -63,17 +63,22 @@ int PatchHolding(uint32_t address) {
     return holder;
 }
 
-// Each row's access faults in some corrupt case on the no-access page, and
-// again with the case moved onto the guard page; what each case then gives
-// (report, repair, exit, registers, flags) its row states and the guard
-// tests hold.
+// Each stub row's access faults in some corrupt case on the no-access page,
+// and again with the case moved onto the guard page; what each case then
+// gives (report, repair, exit, registers, flags) its row states and the guard
+// tests hold. (The rows of the probes and reads the checks use are proven by
+// the probes' own tests.)
 TEST(GuardedAccesses, EveryRowIsProvenByAFaultOnANoAccessAndOnAGuardPage) {
     HostModel host;
     ASSERT_TRUE(host.Start());
     const std::vector<HostModel::GuardedRow> rows = host.GuardedRows();
     ASSERT_FALSE(rows.empty()) << "the link map shows no table of guarded accesses";
     const FaultsOfTheCorruptCases faults = PlayEveryCorruptCase();
+    const uint32_t stubsBegin = host.PluginSymbol("GuardStubsBegin"),
+                   stubsEnd = host.PluginSymbol("GuardStubsEnd");
+    ASSERT_LT(stubsBegin, stubsEnd) << "the link map shows no bounds of the stubs";
     for (const HostModel::GuardedRow& row : rows) {
+        if (row.instruction - stubsBegin >= stubsEnd - stubsBegin) continue;
         EXPECT_TRUE(host.InPlugin(row.fixup)) << "row of " << Hex(row.instruction);
         const std::string where = "the row of " + Hex(row.instruction) + " (patch " +
                                   std::to_string(PatchHolding(row.instruction)) + ")";

@@ -157,16 +157,16 @@ TEST(UnguardedAccess, ExceptionsOutsideTheStubsPassUntouchedAndUnlogged) {
     EXPECT_FALSE(host.InPlugin(game.address)) << game.Describe();
     EXPECT_EQ(seen.faults, 1) << "the game's fault reached the test's last handler";
 
-    // A fault inside the plugin but outside the stubs: a guarded read of a
-    // check, which the read's own handler takes.
+    // A fault inside the plugin but outside the stubs, at the guarded read
+    // the checks use: its row takes it, and it goes no further.
     const int faultsBefore = seen.faults;
     using Read = bool (*)(uint32_t, uint32_t*);
     const auto safeRead = reinterpret_cast<Read>(host.PluginSymbol("SafeRead32"));
     ASSERT_TRUE(host.InPlugin(reinterpret_cast<uint32_t>(safeRead)));
-    uint32_t value;
+    uint32_t value = 0;
     EXPECT_FALSE(safeRead(NoAccessPage + 0x100, &value));
-    EXPECT_EQ(seen.faults, faultsBefore + 1) << "the read's fault";
-    EXPECT_TRUE(host.InPlugin(seen.faultAddress)) << Hex(seen.faultAddress);
+    EXPECT_EQ(Hex(value), Hex(0xFFFFFFFF));
+    EXPECT_EQ(seen.faults, faultsBefore) << "the read's fault went on to the test's last handler";
 
     // A fault the guard prevents ends at the patch's exit, an int3 of the
     // game model.

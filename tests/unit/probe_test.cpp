@@ -15,7 +15,7 @@
 
 extern "C" {
 extern const char ProbeReadTouch[], ProbeReadFailed[], ProbeWriteTouch[], ProbeWriteFailed[];
-extern const char SafeReadLoad[], SafeReadDone[], GuardedReadLoad[], GuardedReadFailed[];
+extern const char SafeReadLoad[], SafeReadDone[];
 EXCEPTION_DISPOSITION GuardedAccessHandler(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
 }
 
@@ -183,7 +183,7 @@ TEST(GuardedAccessHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheName
     context.Eip = 0x1234;
 
     for (const char* elsewhere : {ProbeReadTouch + 1, ProbeReadFailed, ProbeWriteFailed,
-                                  SafeReadLoad + 2, GuardedReadFailed}) {
+                                  SafeReadLoad + 2, SafeReadDone}) {
         exception.ExceptionAddress = const_cast<char*>(elsewhere);
         EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
                   ExceptionContinueSearch)
@@ -201,8 +201,7 @@ TEST(GuardedAccessHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheName
         const char* failed;
     } touches[] = {{ProbeReadTouch, ProbeReadFailed},
                    {ProbeWriteTouch, ProbeWriteFailed},
-                   {SafeReadLoad, SafeReadDone},
-                   {GuardedReadLoad, GuardedReadFailed}};
+                   {SafeReadLoad, SafeReadDone}};
     for (const auto& t : touches) {
         exception.ExceptionAddress = const_cast<char*>(t.touch);
         exception.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
