@@ -30,7 +30,8 @@ std::string Hex(uint32_t value) {
 // values into the no-access page moved, in the numbers of the log as well.
 std::string MovedText(std::string text) {
     for (const std::string prefix : {"0x", "="}) {
-        for (const auto& [page, moved] : {std::pair{"30020", "30041"}, std::pair{"3001f", "30040"}}) {
+        for (const auto& [page, moved] : {std::pair{"30020", "30041"}, std::pair{"3001f", "30040"},
+                                  std::pair{"30021", "30042"}}) {
             const std::string from = prefix + page, to = prefix + moved;
             for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
                 text.replace(at, from.size(), to);

@@ -106,8 +106,8 @@ const char* RegisterName(Register name) {
 }
 
 namespace {
-// The no-access page and the page below it.
-bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x2000; }
+// The no-access page and the pages below and above it.
+bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x3000; }
 const Register movedRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 }  // namespace
 

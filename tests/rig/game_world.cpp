@@ -19,8 +19,10 @@ const Page pages[] = {
     {ReadOnlyPage, 0x1000, PAGE_READONLY},
     {BeforeNoAccessPage, 0x1000, PAGE_READWRITE},
     {NoAccessPage, 0x1000, PAGE_NOACCESS},
+    {AfterNoAccessPage, 0x1000, PAGE_READWRITE},
     {BeforeGuardPage, 0x1000, PAGE_READWRITE},
     {GuardPage, 0x1000, PAGE_READWRITE | PAGE_GUARD},
+    {AfterGuardPage, 0x1000, PAGE_READWRITE},
 };
 
 // The system reserves address space in blocks of this size, from their start.
@@ -29,7 +31,7 @@ constexpr uint32_t ReservationBytes = 0x10000;
 void* Map(const Page& page) {
     static const bool mapped = [] {
         for (const Page& p : pages) {
-            // A block may hold two pages, reserved once.
+            // A block may hold several pages, reserved once.
             VirtualAlloc(reinterpret_cast<void*>(p.address & ~(ReservationBytes - 1)),
                          ReservationBytes, MEM_RESERVE, PAGE_NOACCESS);
             VirtualAlloc(reinterpret_cast<void*>(p.address), p.size, MEM_COMMIT, PAGE_READWRITE);

@@ -11,10 +11,13 @@ constexpr uint32_t NoAccessPage = 0x30020000;  // one page, no access
 constexpr uint32_t UnmappedPage = 0x30030000;  // never mapped
 constexpr uint32_t GuardPage = 0x30041000;     // one page, read-write behind a guard
 constexpr uint32_t WritableBytes = 0x4000;
-// Read-write pages just below the no-access page and the guard page, for
-// accesses that run from a sound page onto a bad one.
+// Read-write pages just below and just above the no-access page and the
+// guard page, for an access into an object that runs from a sound page onto
+// a bad one, or comes back onto it after a sound access above.
 constexpr uint32_t BeforeNoAccessPage = NoAccessPage - 0x1000;
+constexpr uint32_t AfterNoAccessPage = NoAccessPage + 0x1000;
 constexpr uint32_t BeforeGuardPage = GuardPage - 0x1000;
+constexpr uint32_t AfterGuardPage = GuardPage + 0x1000;
 
 struct Word {
     uint32_t address;  // 0 ends a list
