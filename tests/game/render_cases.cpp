@@ -156,6 +156,16 @@ const GuardCase cases[] = {
      .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}},
      .corrupt = true, .gameFault = 0x664EE3,
      .exit = 0x664F63, .reports = {"Link to 0x30020148 is faulty!"}},
+    // The other float's reads are the game's: the sum is left out as for EAX.
+    {.patch = 52, .name = "object in ESI not readable", .cpu = With(floatSum, Esi, NoAccess),
+     .data = {{Other + 0x48, Float2_25}}, .x87 = {1, {10.0}}, .corrupt = true, .gameFault = 0x664ED5,
+     .exit = 0x664F63, .flags = FaultVerdict, .reports = {"Read of 0x300206dc is faulty!"},
+     .flagsKnown = LogicFlags},
+    {.patch = 52, .name = "object at ESI+0x5DC not readable", .cpu = floatSum,
+     .data = {{Object + 0x5DC, NoAccess}, {Other + 0x48, Float2_25}}, .x87 = {1, {10.0}},
+     .corrupt = true, .gameFault = 0x664EDB,
+     .exit = 0x664F63, .flags = FaultVerdict, .reports = {"Read of 0x30020194 is faulty!"},
+     .flagsKnown = LogicFlags},
 
     {.patch = 53, .name = "type below 0x2A", .cpu = parameters,
      .data = {{Object + 0x7C, 0x29}}, .stack = PARAMETER_STACK(Other),
@@ -187,6 +197,12 @@ const GuardCase cases[] = {
      .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(ReadOnlyEnd - 4),
      .exit = 0x68DD48, .registers = {{Esi, ReadOnlyEnd - 4}, {Edi, Param2}}, .espMoved = -8,
      .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = ZF | PF},
+    // The type byte is the game's read: the way out of a bad first parameter.
+    {.patch = 53, .name = "object in EAX not readable", .cpu = With(parameters, Eax, NoAccess),
+     .stack = PARAMETER_STACK(Other), .corrupt = true, .gameFault = 0x68DD42,
+     .exit = 0x68DDB8, .registers = {{Esi, Other}, {Edi, Param2}}, .espMoved = -8,
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x3002017c is faulty!"}, .flagsKnown = LogicFlags},
     {.patch = 53, .name = "first parameter running off a readable page", .cpu = parameters,
      .data = {{Object + 0x7C, 0x2A}}, .stack = PARAMETER_STACK(WritableEnd - 2), .corrupt = true,
      .exit = 0x68DDB8, .registers = {{Esi, WritableEnd - 2}, {Edi, Param2}}, .espMoved = -8,
@@ -222,6 +238,13 @@ const GuardCase cases[] = {
      .data = {{ReadOnlyPage + 0xFFC, 0xAB00}}, .stack = CALLER_STACK, .corrupt = true,
      .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
      .reports = {"Link to 0x30010ffd is faulty (called from: 0x006b4100)!"},
+     .flagsKnown = ShiftFlags},
+    // The byte itself on a page that cannot be read, the last of the four on
+    // the next page, which can.
+    {.patch = 54, .name = "unreadable byte just below a readable page", .cpu = With(bitWindow, Esi, ReadOnlyPage - 2),
+     .stack = CALLER_STACK, .corrupt = true, .gameFault = 0x6B329A,
+     .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
+     .reports = {"Link to 0x3000ffff is faulty (called from: 0x006b4100)!"},
      .flagsKnown = ShiftFlags},
 
     {.patch = 55, .name = "float loaded, stack reserved", .cpu = floatField,
@@ -260,6 +283,11 @@ const GuardCase cases[] = {
      .data = {{Object + 0x10, WritablePage}}, .corrupt = true, .gameFault = 0x6FFE2D,
      .exit = 0x6FFE30, .registers = {{Eax, 0xFFFF}, {Ecx, 0}}, .flags = FaultVerdict,
      .reports = {"Link to 0x3003fffc is faulty!"}, .flagsKnown = LogicFlags},
+    // No table at all: the entry counts as null as well.
+    {.patch = 57, .name = "object in ESI not readable", .cpu = With(colorEntry, Esi, NoAccess),
+     .corrupt = true, .gameFault = 0x6FFE27,
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x30020110 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 58, .name = "vtable slot 0x18", .cpu = thisCall, .data = {{Object, Vtable}},
      .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}},
@@ -269,6 +297,11 @@ const GuardCase cases[] = {
     {.patch = 58, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x700619,
      .exit = 0x70062D, .registers = {{Esi, NoAccess}, {Ebx, 0}}, .flags = FaultVerdict,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
+    // A vtable pointer that leads nowhere: left out as an unreadable object.
+    {.patch = 58, .name = "vtable not readable", .cpu = thisCall, .data = {{Object, NoAccess}},
+     .corrupt = true, .gameFault = 0x70061B,
+     .exit = 0x70062D, .registers = {{Esi, Object}, {Ebx, 0}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x30020118 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 59, .name = "vtable slot 0x60", .cpu = objectInEsi, .data = {{Object, Vtable}},
      .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}},
@@ -276,6 +309,10 @@ const GuardCase cases[] = {
      .exit = 0x70739C, .reports = {"Link to 0x00000000 is faulty!"}},
     {.patch = 59, .name = "object not readable", .cpu = With(objectInEsi, Esi, NoAccess), .corrupt = true, .gameFault = 0x70737B,
      .exit = 0x70739C, .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 59, .name = "vtable not readable", .cpu = objectInEsi, .data = {{Object, NoAccess}},
+     .corrupt = true, .gameFault = 0x70737D,
+     .exit = 0x70739C, .flags = FaultVerdict, .reports = {"Read of 0x30020160 is faulty!"},
+     .flagsKnown = LogicFlags},
 
     {.patch = 60, .name = "field at +8", .cpu = thisCall, .data = {{Object + 8, 0x60600008}},
      .exit = 0x73A5ED, .registers = {{Esi, Object}, {Edx, 0x60600008}, {Eax, 0}}, .flags = ZF | PF,
@@ -353,6 +390,20 @@ const GuardCase cases[] = {
     {.patch = 62, .name = "null destination", .cpu = With(dwordCopy, Esi, 0), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x00000000, 0x00000004, 0x00000008, 0x0000000c!"}},
+    // The source is the game's: a copy from a block that cannot be read whole
+    // is left out before its first store.
+    {.patch = 62, .name = "source not readable", .cpu = With(dwordCopy, Ebx, NoAccess),
+     .data = {UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E760,
+     .exit = 0x76E776, .flags = FaultVerdict, .after = {UNTOUCHED(Inner)},
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
+    {.patch = 62, .name = "last source dword past a page edge", .cpu = With(dwordCopy, Ebx, WritableEnd - 12),
+     .data = {{WritableEnd - 12, 0x62000000}, UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E770,
+     .exit = 0x76E776, .registers = {{Eax, 0x62000000}}, .flags = FaultVerdict,
+     .after = {UNTOUCHED(Inner)}, .reports = {"Read of 0x30004000 is faulty!"},
+     .flagsKnown = LogicFlags},
+    {.patch = 62, .name = "destination not accessible", .cpu = With(dwordCopy, Esi, NoAccess), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
+     .reports = {"Some of those links are faulty : 0x30020100, 0x30020104, 0x30020108, 0x3002010c!"}},
     {.patch = 62, .name = "read-only destination", .cpu = With(dwordCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108, 0x3001010c!"}},
@@ -371,6 +422,18 @@ const GuardCase cases[] = {
     {.patch = 63, .name = "read-only destination", .cpu = With(dwordCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E7A2, .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108!"}},
+    {.patch = 63, .name = "source not readable", .cpu = With(dwordCopy, Ebx, NoAccess),
+     .data = {UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E7A0,
+     .exit = 0x76E7B0, .flags = FaultVerdict, .after = {UNTOUCHED(Inner)},
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
+    {.patch = 63, .name = "last source dword past a page edge", .cpu = With(dwordCopy, Ebx, WritableEnd - 8),
+     .data = {{WritableEnd - 8, 0x62000000}, UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E7AA,
+     .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}}, .flags = FaultVerdict,
+     .after = {UNTOUCHED(Inner)}, .reports = {"Read of 0x30004000 is faulty!"},
+     .flagsKnown = LogicFlags},
+    {.patch = 63, .name = "destination not accessible", .cpu = With(dwordCopy, Esi, NoAccess), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E7A2, .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
+     .reports = {"Some of those links are faulty : 0x30020100, 0x30020104, 0x30020108!"}},
     {.patch = 63, .name = "three dwords flush against an unmapped page", .cpu = With(dwordCopy, Esi, WritableEnd - 12),
      .data = {SOURCE_DWORDS}, .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
      .after = {{WritableEnd - 12, 0x62000000}, {WritableEnd - 4, 0x62000008}}},
@@ -385,6 +448,20 @@ const GuardCase cases[] = {
     {.patch = 64, .name = "read-only destination", .cpu = With(pairCopy, Esi, ReadOnly), .data = {SOURCE_DWORDS},
      .corrupt = true, .gameFault = 0x76E7D6, .exit = 0x76E7DE,
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104!"}},
+    // The game itself stores the first dword before it meets the source. The
+    // stub loads the first dword again: four bytes running off their page
+    // fault at the next page.
+    {.patch = 64, .name = "source running off a readable page", .cpu = With(pairCopy, Ebx, WritableEnd - 2),
+     .data = {UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E7D8,
+     .exit = 0x76E7DE, .flags = FaultVerdict, .after = {UNTOUCHED(Inner)},
+     .reports = {"Read of 0x30004000 is faulty!"}, .flagsKnown = LogicFlags},
+    {.patch = 64, .name = "last source dword past a page edge", .cpu = With(pairCopy, Ebx, WritableEnd - 4),
+     .data = {{WritableEnd - 4, 0x62000000}, UNTOUCHED(Inner)}, .corrupt = true, .gameFault = 0x76E7D8,
+     .exit = 0x76E7DE, .flags = FaultVerdict, .after = {UNTOUCHED(Inner)},
+     .reports = {"Read of 0x30004000 is faulty!"}, .flagsKnown = LogicFlags},
+    {.patch = 64, .name = "destination not accessible", .cpu = With(pairCopy, Esi, NoAccess), .data = {SOURCE_DWORDS},
+     .corrupt = true, .gameFault = 0x76E7D6, .exit = 0x76E7DE,
+     .reports = {"Some of those links are faulty : 0x30020100, 0x30020104!"}},
     {.patch = 64, .name = "two dwords flush against an unmapped page", .cpu = With(pairCopy, Esi, WritableEnd - 8),
      .data = {SOURCE_DWORDS}, .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
      .after = {{WritableEnd - 8, 0x62000000}, {WritableEnd - 4, 0x62000004}}},
@@ -408,6 +485,16 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x780848,
      .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
      .reports = {"Link to 0x30020028 is faulty!"}, .flagsKnown = LogicFlags},
+    // The object at ESI is the game's: left out as for a bad field, ECX as at
+    // the site.
+    {.patch = 66, .name = "ESI not readable", .cpu = With(renderState, Esi, NoAccess),
+     .data = {{Other + 0x28, 0x66660028}}, .corrupt = true, .gameFault = 0x78084B,
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
+    {.patch = 66, .name = "vtable not readable", .cpu = renderState,
+     .data = {{Object, NoAccess}, {Other + 0x28, 0x66660028}}, .corrupt = true, .gameFault = 0x78084D,
+     .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x30020124 is faulty!"}, .flagsKnown = LogicFlags},
 
     // Each made copy answers its destination in EAX and leaves ECX at 0; a
     // copy left out is called with a length of 0 and leaves the same.
@@ -443,6 +530,20 @@ const GuardCase cases[] = {
      .after = {UNTOUCHED(Inner), {Object + 0x10, ReadOnly}, {ReadOnly, 0}},
      .reports = {"(#1) Wrong parameters (to: 0x30001000, from: 0x30020100)!",
                  "(#2) Wrong parameters (to: 0x30010100, from: 0x30002000)!"}},
+    // The object at EBX is the game's: when it gives no first destination,
+    // or does not keep the second, both copies are left out, with one report.
+    {.patch = 67, .name = "object at EBX not readable", .cpu = With(twoCopies, Ebx, NoAccess),
+     .data = {COPY_SOURCES, UNTOUCHED(Inner)}, .stack = COPY_STACK(Other), .corrupt = true, .gameFault = 0x7B787F,
+     .exit = 0x7B78A0, .registers = {{Eax, 0xC0}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, Other}, {-12, 0xC0}, {-16, 0}, {-20, Node}, {-24, 0xC0}},
+     .after = {UNTOUCHED(Inner), {Table, 0}}, .reports = {"Read of 0x3002010c is faulty!"}},
+    {.patch = 67, .name = "read-only object at EBX", .cpu = With(twoCopies, Ebx, ReadOnly),
+     .data = {COPY_SOURCES, {ReadOnly + 0x0C, Inner}, UNTOUCHED(Inner)}, .stack = COPY_STACK(Other),
+     .corrupt = true, .gameFault = 0x7B7882,
+     .exit = 0x7B78A0, .registers = {{Eax, Inner}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
+     .stackAfter = {{-4, 0}, {-8, Other}, {-12, Inner}, {-16, 0}, {-20, Node}, {-24, Inner}},
+     .after = {UNTOUCHED(Inner), {ReadOnly + 0x10, 0}, {Table, 0}},
+     .reports = {"Write to 0x30010110 is faulty!"}},
     // Four bytes of each block are tested, no more and no fewer: copies of four
     // bytes flush against the pages' ends are made, blocks that run off them
     // are not.
@@ -481,6 +582,10 @@ const GuardCase cases[] = {
     {.patch = 68, .name = "pointer at ESI not readable", .cpu = objectInEsi, .data = {{Object, NoAccess}},
      .corrupt = true, .gameFault = 0x88A81A,
      .exit = 0x88A860, .registers = {{Edx, NoAccess}}, .reports = {"Link to 0x30020108 is faulty!"}},
+    // The pointer at ESI is the game's read: it counts as null.
+    {.patch = 68, .name = "ESI not readable", .cpu = With(objectInEsi, Esi, NoAccess), .corrupt = true,
+     .gameFault = 0x88A818, .exit = 0x88A860, .registers = {{Edx, 0}}, .flags = FaultVerdict,
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = LogicFlags},
 
     // The move leaves ESI and EDI past the block and ECX at 0; EAX holds the
     // caller's return address, which the game no longer needs.
@@ -507,6 +612,13 @@ const GuardCase cases[] = {
      .after = {{Inner, 0}},
      .reports = {"Wrong parameters (to: 0x30001000, from: 0x00000000, called from: 0x009814fb)!"},
      .flagsKnown = LogicFlags},
+    // The caller's return address is only for the report; without it the move
+    // is left out as for a bad block. The game itself never reads it.
+    {.patch = 69, .name = "return address at EBP not readable", .cpu = With(libraryCopy, Ebp, NoAccess),
+     .data = {{Other, 0x69000000}}, .corrupt = true,
+     .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
+     .after = {{Inner, 0}}, .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = LogicFlags,
+     .unlikeGame = Eax},
     // The stub makes the move itself: both blocks are proven whole.
     {.patch = 69, .name = "eight dwords flush against the pages' ends",
      .cpu = With(With(libraryCopy, Esi, ReadOnlyEnd - 32), Edi, WritableEnd - 32),
