@@ -43,17 +43,20 @@ bool InStubs(uint32_t address) {
     return address - begin < reinterpret_cast<uint32_t>(GuardStubsEnd) - begin;
 }
 
-// The line for a fault at an unguarded access of patch `patch`.
+// The line for a fault at an unguarded access of patch `patch`, formatted on
+// the stack and written without the C runtime, whose locks the faulting
+// thread may hold.
 void LogUnguardedAccess(int patch, const EXCEPTION_RECORD& record, const CONTEXT& context) {
     if (InterlockedExchange(&lineWritten[patch], 1)) return;
-    const RegisterSnapshot registers = {context.Eax, context.Ebx, context.Ecx, context.Edx,
-                                        context.Esi, context.Edi, context.Esp, context.Ebp};
     const PatchRecord& patchRecord = *PatchTable[patch].record;
-    CrashLogLineWithRegisters(registers,
-                              "Unguarded game access to 0x%08x in the code of patch %d (%s), site "
-                              "0x%08x",
-                              static_cast<uint32_t>(record.ExceptionInformation[1]), patch,
-                              patchRecord.label, patchRecord.site);
+    char line[1025];  // wsprintf writes at most 1024 characters and a NUL
+    const int length = wsprintfA(
+        line, "Unguarded game access to 0x%08x in the code of patch %d (%s), site 0x%08x\n",
+        static_cast<uint32_t>(record.ExceptionInformation[1]), patch, patchRecord.label,
+        patchRecord.site);
+    wsprintfA(line + length, RegisterLineFormat, context.Eax, context.Ebx, context.Ecx,
+              context.Edx, context.Esi, context.Edi, context.Esp, context.Ebp);
+    CrashLogText(line);
 }
 
 // A fault at a guarded access goes on at its fixup. Any other memory fault

@@ -1,22 +1,24 @@
-// The crash log: every line opens "Nuvrel.log" (or the fallback), writes,
+// The crash log: every line opens "Nuvrel.log" (or a fallback), writes,
 // flushes and closes it again, so no handle stays open between lines. The
 // plugin's own writers take turns at the file, so that they never refuse
-// each other and only another process's writer sends a line to the fallback.
+// each other and only another process's writer sends a line to a fallback.
 #include "patch/crash_log.h"
 
 #include <share.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // The plugin's build date, handed in by the load entry point.
 const char* reportBuildText = "";
 
-constexpr char CrashLogName[] = "Nuvrel.log";
-constexpr char FallbackCrashLogName[] = "C:\\Nuvrel.log";
+constexpr wchar_t CrashLogName[] = L"Nuvrel.log";
+constexpr wchar_t FallbackCrashLogName[] = L"C:\\Nuvrel.log";
 
 // A patch writes report lines for its first 15 reports only.
 constexpr uint32_t ReportLineLimit = 15;
@@ -44,13 +46,17 @@ bool turnTaken = false;
 DWORD turnTakenAt;
 
 // Holds the turn for the file work of one line or report, if it comes in time.
+// The wait counts from when the turn was taken, so a writer stopped in its
+// line holds up the writers after it once, not each of them anew.
 class FileTurn {
 public:
     FileTurn() {
         AcquireSRWLockExclusive(&turnLock);
-        for (DWORD held = 0; turnTaken && held < TurnHeldTooLongMilliseconds;
-             held = GetTickCount() - turnTakenAt)
+        while (turnTaken) {
+            const DWORD held = GetTickCount() - turnTakenAt;
+            if (held >= TurnHeldTooLongMilliseconds) break;
             SleepConditionVariableSRW(&turnEnded, &turnLock, TurnHeldTooLongMilliseconds - held, 0);
+        }
         taken = !turnTaken;
         if (taken) {
             turnTaken = true;
@@ -72,35 +78,83 @@ private:
     bool taken;
 };
 
+// The game thread's last-error value and errno, put back as they were when the
+// plugin's work on that thread ends: the game's code after a guarded place,
+// or wherever a line was written, may still read them.
+class KeptErrorValues {
+public:
+    KeptErrorValues() : lastError(GetLastError()), error(errno) {}
+    // errno first: reaching it may touch the last-error value.
+    ~KeptErrorValues() {
+        errno = error;
+        SetLastError(lastError);
+    }
+    KeptErrorValues(const KeptErrorValues&) = delete;
+    KeptErrorValues& operator=(const KeptErrorValues&) = delete;
+
+private:
+    const DWORD lastError;
+    const int error;
+};
+
+// The places of the crash log, in the order they are tried: the game's
+// folder, then C:\, then the user's temporary folder, which a standard user
+// may write where the game's folder and C:\ are closed to them. False when
+// the place has no path.
+constexpr int CrashLogPlaces = 3;
+bool CrashLogPath(int place, wchar_t (&path)[MAX_PATH + 1]) {
+    if (place < 2) {
+        const wchar_t* name = place == 0 ? CrashLogName : FallbackCrashLogName;
+        std::memcpy(path, name, (wcslen(name) + 1) * sizeof(wchar_t));
+        return true;
+    }
+    const DWORD folder = GetTempPathW(std::size(path), path);
+    if (folder == 0 || folder + std::size(CrashLogName) > std::size(path)) return false;
+    std::memcpy(path + folder, CrashLogName, sizeof CrashLogName);
+    return true;
+}
+
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
-    std::fprintf(log,
-                 "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
-                 "ebp=%08x\n\n",
-                 registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
+    std::fprintf(log, RegisterLineFormat, registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
                  registers.edi, registers.esp, registers.ebp);
 }
 
-// A plain line, followed by the register line when `registers` is given.
-void WritePlainLine(const RegisterSnapshot* registers, const char* format, va_list arguments) {
+// A plain line.
+void WritePlainLine(const char* format, va_list arguments) {
+    const KeptErrorValues kept;
     const FileTurn turn;
     FILE* log = OpenCrashLog();
     if (!log) return;
     std::vfprintf(log, format, arguments);
     std::fputs("\n", log);
-    if (registers) WriteRegisterLine(log, *registers);
     std::fflush(log);
     std::fclose(log);
+}
+
+// The crash log opened by the system alone, for appending with deny-write
+// sharing, as OpenCrashLog opens it; INVALID_HANDLE_VALUE when no place opens.
+HANDLE OpenCrashLogFile() {
+    wchar_t path[MAX_PATH + 1];
+    for (int place = 0; place < CrashLogPlaces; ++place) {
+        if (!CrashLogPath(place, path)) continue;
+        const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
 // Appended in text mode, so each "\n" reaches the disk as CR LF. Deny-write
 // sharing: a line that finds the file held by another process's writer goes
-// to the fallback name.
+// to the fallback name, and from there to the temporary folder.
 FILE* OpenCrashLog() {
-    FILE* log = _fsopen(CrashLogName, "at", _SH_DENYWR);
-    if (!log) log = _fsopen(FallbackCrashLogName, "at", _SH_DENYWR);
-    return log;
+    wchar_t path[MAX_PATH + 1];
+    for (int place = 0; place < CrashLogPlaces; ++place)
+        if (CrashLogPath(place, path))
+            if (FILE* log = _wfsopen(path, L"at", _SH_DENYWR)) return log;
+    return nullptr;
 }
 
 void SetReportBuildText(const char* text) { reportBuildText = text; }
@@ -108,15 +162,31 @@ void SetReportBuildText(const char* text) { reportBuildText = text; }
 void CrashLogLine(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    WritePlainLine(nullptr, format, arguments);
+    WritePlainLine(format, arguments);
     va_end(arguments);
 }
 
-void CrashLogLineWithRegisters(const RegisterSnapshot& registers, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    WritePlainLine(&registers, format, arguments);
-    va_end(arguments);
+// Each "\n" goes out as CR LF, as a line in text mode does; the text is
+// written in pieces between its line ends.
+void CrashLogText(const char* text) {
+    const DWORD lastError = GetLastError();
+    {
+        const FileTurn turn;
+        const HANDLE file = OpenCrashLogFile();
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written;
+            for (const char* piece = text; *piece;) {
+                const char* end = piece;
+                while (*end && *end != '\n') ++end;
+                WriteFile(file, piece, end - piece, &written, nullptr);
+                if (!*end) break;
+                WriteFile(file, "\r\n", 2, &written, nullptr);
+                piece = end + 1;
+            }
+            CloseHandle(file);
+        }
+    }
+    SetLastError(lastError);
 }
 
 void FormatAsctime(const tm& time, char (&text)[25]) {
@@ -136,6 +206,7 @@ void FormatAsctime(const tm& time, char (&text)[25]) {
 // below looks at.
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) {
+    const KeptErrorValues kept;
     const uint32_t hits = InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter.hits));
     if (hits == 1)
         for (int beep = 0; beep < 3; ++beep) MessageBeep(0xFFFFFFFF);

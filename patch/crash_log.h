@@ -12,9 +12,14 @@ FILE* OpenCrashLog();
 // outlive the reports. Empty until set.
 void SetReportBuildText(const char* text);
 void CrashLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A plain line followed by a register line, as a report in mode 0 has it.
-void CrashLogLineWithRegisters(const RegisterSnapshot& registers, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// Appends finished text to the crash log with the system's file functions
+// alone, not the C runtime's: for an exception handler, which may run while
+// the runtime's locks are held. Keeps the last-error value.
+void CrashLogText(const char* text);
+// The register line of a report in mode 0, of the eight values in the
+// RegisterSnapshot's order; printf's and wsprintf's alike.
+constexpr char RegisterLineFormat[] =
+    "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x ebp=%08x\n\n";
 void CrashReport(PatchCounter& counter, const PatchRecord& record, const RegisterSnapshot& snapshot,
                  const char* format, ...) __attribute__((format(printf, 4, 5)));
 

@@ -6,7 +6,7 @@
 #include <tlhelp32.h>
 
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
 
 #include "patch/crash_log.h"
 #include "patch/guard.h"
@@ -107,77 +107,112 @@ Outcome Screen(const PatchRecord* record) {
     return Outcome::Pending;
 }
 
+// Where another thread of the process stands while the jumps are written.
+enum class Standing : uint8_t {
+    Known,    // held, and its EIP read
+    Nowhere,  // it has ended
+    LeftOut,  // it could not be opened, held or read: the jumps are written regardless
+};
+
 // Another thread of the process, held still while the jumps are written.
-struct HeldThread {
-    HANDLE handle;          // null: it could not be opened
-    bool suspended;         // by the installer, which resumes it
-    bool instructionKnown;  // false: it may stand anywhere, in every site
-    uint32_t instruction;   // its EIP, when known
+struct OtherThread {
+    DWORD id;
+    HANDLE handle;   // null: it could not be opened
+    bool suspended;  // by the installer, which resumes it
+    Standing standing;
+    uint32_t instruction;  // its EIP, when known
 };
 
 // A thread that has ended stands nowhere.
 bool Ended(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }
 
 // Reads where the thread stands. SuspendThread only asks the thread to stop;
-// GetThreadContext returns once it has.
-void Look(HeldThread& thread) {
+// GetThreadContext returns once it has. Only a thread the installer holds is
+// read: the EIP of one that runs is gone by the time it is looked at.
+void Look(OtherThread& thread) {
     CONTEXT context;
     context.ContextFlags = CONTEXT_CONTROL;
-    thread.instructionKnown = GetThreadContext(thread.handle, &context);
-    thread.instruction = thread.instructionKnown ? context.Eip : 0;
-    if (thread.instructionKnown && thread.suspended) return;
-    // Not stopped, or not read: only a thread that has ended is harmless.
-    thread.instructionKnown = Ended(thread.handle);
-    thread.instruction = 0;
+    if (thread.suspended && GetThreadContext(thread.handle, &context)) {
+        thread.standing = Standing::Known;
+        thread.instruction = context.Eip;
+        return;
+    }
+    thread.standing = Ended(thread.handle) ? Standing::Nowhere : Standing::LeftOut;
 }
 
-void Hold(HeldThread& thread) {
+void Hold(OtherThread& thread) {
     if (!thread.handle) return;
     thread.suspended = SuspendThread(thread.handle) != static_cast<DWORD>(-1);
     Look(thread);
 }
 
-void Release(HeldThread& thread) {
+void Release(OtherThread& thread) {
     if (thread.suspended) ResumeThread(thread.handle);
     thread.suspended = false;
 }
 
+struct ThreadList {
+    OtherThread* threads;
+    int count;
+};
+
+void CloseThreads(ThreadList& list) {
+    for (int index = 0; index < list.count; ++index)
+        if (list.threads[index].handle) CloseHandle(list.threads[index].handle);
+    std::free(list.threads);
+    list = {};
+}
+
 // Every other thread of the process, opened but still running: the list is
-// built, and its memory taken, before any thread stops. A thread that the
-// list cannot name (no snapshot) or open is taken to stand in every site;
-// one that ended since the snapshot is left out. A thread created after the
+// built, and its memory taken, before any thread stops. False, with nothing
+// left open, when the threads cannot be listed (no snapshot, or no memory for
+// the list). A thread that cannot be opened is listed to be left out; one
+// that ended since the snapshot is not listed. A thread created after the
 // snapshot, by one not yet suspended or by one let run to leave a site, is
 // out of reach of any snapshot and runs on while the jumps are written.
-std::vector<HeldThread> OpenOtherThreads() {
-    const HeldThread unknown = {nullptr, false, false, 0};
-    std::vector<HeldThread> threads;
+bool OpenOtherThreads(ThreadList& list) {
+    list = {};
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return {unknown};
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
     const DWORD process = GetCurrentProcessId(), self = GetCurrentThreadId();
+    bool listed = true;
+    int capacity = 0;
     THREADENTRY32 entry;
     entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    for (BOOL more = Thread32First(snapshot, &entry); more && listed;
+         more = Thread32Next(snapshot, &entry)) {
         if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) continue;
         const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | SYNCHRONIZE,
                                          FALSE, entry.th32ThreadID);
-        if (thread)
-            threads.push_back({thread, false, false, 0});
-        else if (GetLastError() != ERROR_INVALID_PARAMETER)  // the id names no thread any more
-            threads.push_back(unknown);
+        if (!thread && GetLastError() == ERROR_INVALID_PARAMETER) continue;  // it has ended
+        if (list.count == capacity) {
+            capacity = capacity ? 2 * capacity : 16;
+            auto* grown = static_cast<OtherThread*>(
+                std::realloc(list.threads, capacity * sizeof(OtherThread)));
+            if (!grown) {
+                if (thread) CloseHandle(thread);
+                listed = false;
+                break;
+            }
+            list.threads = grown;
+        }
+        list.threads[list.count++] = {entry.th32ThreadID, thread, false, Standing::LeftOut, 0};
     }
     CloseHandle(snapshot);
-    return threads;
+    if (!listed) CloseThreads(list);
+    return listed;
 }
 
-// True when the thread may stand past the first byte of `site`, inside the
+// True when the thread stands past the first byte of `site`, inside the
 // jump's five bytes. A thread at the first byte runs the whole new jump.
-bool Inside(const HeldThread& thread, uint32_t site) {
-    return !thread.instructionKnown || thread.instruction - (site + 1) < sizeof(RelativeJump) - 1;
+bool Inside(const OtherThread& thread, uint32_t site) {
+    return thread.standing == Standing::Known &&
+           thread.instruction - (site + 1) < sizeof(RelativeJump) - 1;
 }
 
-bool InAPendingSite(const HeldThread& thread, const PatchEntry* table,
-                    const std::vector<Outcome>& outcomes) {
-    for (size_t index = 0; index < outcomes.size(); ++index)
+bool InAPendingSite(const OtherThread& thread, const PatchEntry* table, const Outcome* outcomes,
+                    int count) {
+    for (int index = 0; index < count; ++index)
         if (outcomes[index] == Outcome::Pending && Inside(thread, table[index].record->site))
             return true;
     return false;
@@ -189,15 +224,22 @@ bool InAPendingSite(const HeldThread& thread, const PatchEntry* table,
 // keeps that site from being written.
 constexpr int LooksAtAThread = 5;  // moments of 1, 2, 4 and 8 ms between them
 
-void MoveOutOfPendingSites(HeldThread& thread, const PatchEntry* table,
-                           const std::vector<Outcome>& outcomes) {
-    for (int look = 1;
-         look < LooksAtAThread && thread.handle && InAPendingSite(thread, table, outcomes);
+void MoveOutOfPendingSites(OtherThread& thread, const PatchEntry* table, const Outcome* outcomes,
+                           int count) {
+    for (int look = 1; look < LooksAtAThread && InAPendingSite(thread, table, outcomes, count);
          ++look) {
         Release(thread);
         Sleep(1 << (look - 1));
         Hold(thread);
     }
+}
+
+// Writes a screened record's jump and, once it stands, zeroes its counter.
+Outcome Install(const PatchEntry& row) {
+    if (!WriteJump(row.record->site, reinterpret_cast<uint32_t>(row.record->entry)))
+        return Outcome::NotWritable;
+    if (row.counter) *row.counter = PatchCounter{};
+    return Outcome::Installed;
 }
 
 void WriteLine(Outcome outcome, uint32_t site) {
@@ -216,45 +258,67 @@ void WriteLine(Outcome outcome, uint32_t site) {
     }
 }
 
+// Without a list of the other threads none can be held: the jumps are written
+// while they run, as if each were left out, and each line at once.
+void InstallWithThreadsRunning(const PatchEntry* table, int count) {
+    bool anyPending = false;
+    for (int index = 0; index < count; ++index) {
+        Outcome outcome = Screen(table[index].record);
+        if (outcome == Outcome::Pending) {
+            outcome = Install(table[index]);
+            anyPending = true;
+        }
+        if (outcome != Outcome::Skipped) WriteLine(outcome, table[index].record->site);
+    }
+    if (anyPending)
+        CrashLogLine(
+            "The threads of the game could not be listed: the jumps were written while "
+            "they ran");
+}
+
 }  // namespace
 
 // The jumps are written with every other thread of the process suspended, and
 // none of them inside a site's five bytes, so no thread runs half a jump or
 // resumes in the middle of one. A suspended thread may hold the heap's or the
 // runtime's locks: from the first suspension to the last resumption nothing
-// here allocates, logs or touches a file.
+// here allocates, logs or touches a file. A thread that cannot be held or read
+// is left out, and named in a line: it almost surely stands in none of the
+// sites, and keeping every site from it would leave the game unguarded.
 void InstallPatches(const PatchEntry* table, int count) {
     if (count <= 0) return;
-    std::vector<Outcome> outcomes(count);
+    auto* outcomes = static_cast<Outcome*>(std::malloc(count * sizeof(Outcome)));
+    if (!outcomes) return InstallWithThreadsRunning(table, count);
     bool anyPending = false;
     for (int index = 0; index < count; ++index) {
         outcomes[index] = Screen(table[index].record);
         anyPending |= outcomes[index] == Outcome::Pending;
     }
-    std::vector<HeldThread> threads;
-    if (anyPending) threads = OpenOtherThreads();
+    ThreadList list = {};
+    if (anyPending && !OpenOtherThreads(list)) {
+        std::free(outcomes);
+        return InstallWithThreadsRunning(table, count);
+    }
 
-    for (HeldThread& thread : threads) Hold(thread);
-    for (HeldThread& thread : threads) MoveOutOfPendingSites(thread, table, outcomes);
+    for (int thread = 0; thread < list.count; ++thread) Hold(list.threads[thread]);
+    for (int thread = 0; thread < list.count; ++thread)
+        MoveOutOfPendingSites(list.threads[thread], table, outcomes, count);
     for (int index = 0; index < count; ++index) {
         if (outcomes[index] != Outcome::Pending) continue;
-        const PatchRecord* record = table[index].record;
         bool inUse = false;
-        for (const HeldThread& thread : threads) inUse |= Inside(thread, record->site);
-        if (inUse) {
-            outcomes[index] = Outcome::InUse;
-        } else if (!WriteJump(record->site, reinterpret_cast<uint32_t>(record->entry))) {
-            outcomes[index] = Outcome::NotWritable;
-        } else {
-            outcomes[index] = Outcome::Installed;
-            if (table[index].counter) *table[index].counter = PatchCounter{};
-        }
+        for (int thread = 0; thread < list.count; ++thread)
+            inUse |= Inside(list.threads[thread], table[index].record->site);
+        outcomes[index] = inUse ? Outcome::InUse : Install(table[index]);
     }
-    for (HeldThread& thread : threads) Release(thread);
+    for (int thread = 0; thread < list.count; ++thread) Release(list.threads[thread]);
 
-    for (HeldThread& thread : threads)
-        if (thread.handle) CloseHandle(thread.handle);
     for (int index = 0; index < count; ++index)
         if (outcomes[index] != Outcome::Skipped)
             WriteLine(outcomes[index], table[index].record->site);
+    for (int thread = 0; thread < list.count; ++thread)
+        if (list.threads[thread].standing == Standing::LeftOut)
+            CrashLogLine("Thread %lu could not be held and read while the jumps were written",
+                         list.threads[thread].id);
+    CloseThreads(list);
+    std::free(outcomes);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "guards/patch_table.h"
 
@@ -19,3 +20,7 @@ PatchSwitches ReadPatchSwitches();
 PatchSwitches SwitchesOfSection(const char* section, size_t length, bool lastEntryCut);
 
 constexpr int IgnoredLineLimit = 15;
+
+// The patch a key of [Patches] names: its number as the table lists it,
+// decimal, without sign, blanks or leading zeros; -1 for every other key.
+int PatchNumber(std::string_view key);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12; quiet and idempotent.
 set -euo pipefail
-packages=(cmake make g++-mingw-w64-i686 wine wine32:i386 googletest zip unzip)
+packages=(cmake make g++-mingw-w64-i686 wine wine32:i386 googletest zip unzip python3)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

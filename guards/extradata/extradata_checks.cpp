@@ -25,8 +25,9 @@ uint32_t __attribute__((stdcall)) Patch6Check(RegisterSnapshot s, uint32_t vtabl
     return ReportFault(Patch6Counter, Patch6Record, s, InvalidThis, s.ecx, vtable);
 }
 
-// The entry that the link at EAX+8 leads to is not readable up to its own
-// link, or the link is 0. The stub cuts the chain.
+// The entry that the link at EAX+8 leads to cannot be read at its own link,
+// or the link is 0, or the entry in EAX cannot give its link. The stub cuts
+// the chain.
 uint32_t __attribute__((stdcall)) Patch7Check(RegisterSnapshot s) {
     const FormIds ids = ListOwnerIds(s.esi);
     return ReportFault(Patch7Counter, Patch7Record, s,
@@ -41,7 +42,8 @@ uint32_t __attribute__((stdcall)) Patch8Check(RegisterSnapshot s, uint32_t vtabl
 }
 
 // The first entry of the list in EBP, now in ESI, cannot be read up to its
-// link: the list is emptied. The stub hands in the searched type in the
+// link, or at its first word where the walk does not read it: the list is
+// emptied. The stub hands in the searched type in the
 // snapshot's eax, so that the report shows it in its type field and its
 // register line.
 uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
@@ -55,7 +57,8 @@ uint32_t __attribute__((stdcall)) Patch9CheckFirst(RegisterSnapshot s) {
 }
 
 // The entry that the link at ESI+8 leads to cannot be read up to its own
-// link: the chain ends at ESI. The type is in the snapshot's eax, as above.
+// link, or at its first word where the walk stops before it: the chain ends
+// at ESI. The type is in the snapshot's eax, as above.
 uint32_t __attribute__((stdcall)) Patch9CheckLink(RegisterSnapshot s) {
     const FormIds ids = ListOwnerIds(s.ebp);
     ReportFault(Patch9Counter, Patch9Record, s,
@@ -92,9 +95,12 @@ uint32_t __attribute__((stdcall)) Patch15Check(RegisterSnapshot s) {
     return ReportFault(Patch15Counter, Patch15Record, s, LinkIsFaulty, s.eax + 0x1C);
 }
 
-// The object in the table slot is no game object. The stub clears the slot.
+// The object in slot EBX of the table in EDX is no game object: the slot
+// forgets it.
 uint32_t __attribute__((stdcall)) Patch16Check(RegisterSnapshot s, uint32_t vtable) {
-    return ReportFault(Patch16Counter, Patch16Record, s, LinkWithVtableIsFaulty, s.esi, vtable);
+    ReportFault(Patch16Counter, Patch16Record, s, LinkWithVtableIsFaulty, s.esi, vtable);
+    ClearLink(s.edx + 4 * s.ebx);
+    return 1;
 }
 
 // The object in EDI is no game object, or cannot be read up to its member at
@@ -200,12 +206,5 @@ uint32_t __attribute__((stdcall)) Patch28CheckItem(RegisterSnapshot s) {
 // The node in EBX cannot be read, its item and its link at +4.
 uint32_t __attribute__((stdcall)) Patch29Check(RegisterSnapshot s) {
     return ReportFault(Patch29Counter, Patch29Record, s, LinkIsFaulty, s.ebx);
-}
-
-// The link at EBX+4 leads to unreadable memory: it is cut without a report,
-// so that the game meets the end of the chain.
-uint32_t __attribute__((stdcall)) Patch29CheckLink(RegisterSnapshot s) {
-    ClearLink(s.ebx + 0x04);
-    return 1;
 }
 }

@@ -3,10 +3,6 @@
 // its tests in between; a check is called only to report a test that failed.
 #include "patch/guard_frame.inc"
 
-// The bytes of an extra-data entry that the walks read: its type at +4 and
-// the next entry at +8.
-    .equ ENTRY_BYTES, 12
-
 // patch 6, BaseExtraList::AddExtra: the entry of the add operation on the
 // list in ECX.
 guard_stub 6
@@ -20,32 +16,23 @@ guard_stub 6
     exit_skip 6
 
 // patch 7, BaseExtraList::AddExtra: the whole loop that walks from the entry
-// in EAX to the last entry of the chain (+0x08 next). Each pass tests the
-// entry that the link at EAX+8 leads to, up to its own link; the entry at
-// the site is not proven, so its link is read fault-guarded.
+// in EAX to the last entry of the chain (+0x08 next). The walk's own reads
+// are its tests: the link of the entry in EAX, then the link of the entry it
+// leads to. When either faults, the entry in EAX ends the chain.
 guard_stub 7
-    push  eax
-    lea   eax, [eax + 0x08]
-    call  _GuardedRead                   // the link, L
-    jmp   .Ltest7
 .Lpass7:
-    push  eax
-    mov   eax, [eax + 0x08]              // proven with the entry on the pass before
-.Ltest7:
-    test_readable eax, ENTRY_BYTES, .Lbad_link7
-    pop   eax
-    mov   eax, [eax + 0x08]
-    cmp   dword ptr [eax + 0x08], 0
+    push  eax                            // the entry, should its link lead nowhere
+    guarded .Lbad_link7, mov eax, [eax + 0x08]
+    guarded .Lbad_link7, cmp dword ptr [eax + 0x08], 0
+    lea   esp, [esp + 4]                 // the flags of the comparison stay
     jnz   .Lpass7
     exit_resume 7
-.Lbad_link7:                             // the entry in EAX ends the chain; the
-    pop   eax                            // game gets the flags of the report,
-    report_fault Patch7Check             // not those of the write probe
-    pushfd
-    probe_write eax, 0x08, .Lend7
-    mov   dword ptr [eax + 0x08], 0
-.Lend7:
-    popfd
+    far_code
+.Lbad_link7:                             // the game gets the flags of the report
+    pop   eax
+    report_fault Patch7Check
+    guarded .Lend7, mov dword ptr [eax + 0x08], 0
+.Lend7:                                  // cut, or left where it cannot be
     exit_resume 7
 
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the
@@ -62,75 +49,103 @@ guard_stub 8
 // patch 9, BaseExtraList::GetExtraData: the whole lookup loop. From the first
 // entry of the list in EBP on, finds the first entry whose type (+0x04) is
 // T, the byte at [ESP+0x14], hands it to the game routine and keeps it in
-// EDI; ESI is the current entry (+0x08 next). Every entry the walk reaches
-// is proven up to its link. Both checks get T, zero-extended, in the
+// EDI; ESI is the current entry (+0x08 next). A pass reads its entry's link,
+// then its type: those reads test the entry before it is handed on. An
+// entry no pass reads, where the walk stops at a match, is tested by a read
+// of its first word. On the stack lies the entry whose link led to ESI, 0
+// for the first: its check reports an entry that cannot be read, the first
+// check the first entry. Both checks get T, zero-extended, in the
 // snapshot's eax.
 guard_stub 9
-    mov   esi, [ebp + 0x04]
-    test  esi, esi
-    jz    .Lhead9                        // an empty list
-    test_readable esi, ENTRY_BYTES, .Lbad_first9
-.Lhead9:
-    test  esi, esi
-    jz    .Ldone9
-    cmp   edi, 0
-    jnz   .Ldone9
-    mov   al, [esp + 0x14]
-    cmp   [esi + 0x04], al
-    jnz   .Llink9
+    guarded .Lunreadable_list9, mov esi, [ebp + 0x04]
+    push  0                              // no link leads to the first entry
+    jmp   .Lhead9
+.Lpass9:
+    guarded .Lbad_entry9, push dword ptr [esi + 0x08]
+    mov   al, [esp + 8 + 0x14]
+    guarded .Lbad_type9, cmp [esi + 0x04], al
+    jnz   .Lnext9
     push  esi
     push  ebp
     call_game 0x41DF90
     add   esp, 8
     mov   edi, esi
-.Llink9:
-    push  eax
-    mov   eax, [esi + 0x08]              // the link, L, proven with the entry
-    test  eax, eax
-    jz    .Lsound_link9                  // the end of the chain
-    test_readable eax, ENTRY_BYTES, .Lbad_link9
-.Lsound_link9:
-    pop   eax
-    mov   esi, [esi + 0x08]
-    jmp   .Lhead9
-.Lbad_first9:                            // the check empties the list
-    save_for_check
+.Lnext9:
+    mov   [esp + 4], esi                 // the entry whose link leads on
+    pop   esi
+.Lhead9:
+    test  esi, esi
+    jz    .Ldone9
+    cmp   edi, 0
+    jz    .Lpass9
+    guarded .Lbad_entry9, cmp eax, [esi]
+    cmp   edi, 0                         // the flags of the loop's test
+.Ldone9:
+    lea   esp, [esp + 4]
+    exit_resume 9
+    far_code
+.Lunreadable_list9:                      // the list reads as empty
+    report_access_fault 9
+    jmp   .Lend_walk9
+.Lbad_type9:                             // the entry's link waits on the stack
+    lea   esp, [esp + 4]
+.Lbad_entry9:                            // ESI's entry cannot be read
+    cmp   dword ptr [esp], 0
+    jnz   .Lbad_link9
+    lea   esp, [esp + 4]
+    save_for_check                       // the check empties the list
     movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
     report_saved_fault Patch9CheckFirst
     jmp   .Lend_walk9
-.Lbad_link9:                             // the link is bad, cut or not
-    pop   eax
+.Lbad_link9:                             // the link that led to it is bad, cut or not
+    pop   esi
     save_for_check
     movzx eax, byte ptr [esp + CHECK_SAVE_BYTES + 0x14]
     report_saved_fault Patch9CheckLink
 .Lend_walk9:
     xor   esi, esi
-    jmp   .Lhead9
-.Ldone9:
+    test  esi, esi                       // the loop's test, which ends the walk
     exit_resume 9
 
 // patch 10, ExtraDataList::SaveGame: two steps along the save chain (+0x0C).
 guard_stub 10
-    mov   eax, [eax + 0x0C]
-    test_readable eax + 0x0C, 4, .Lfaulty10
-    mov   ecx, [eax + 0x0C]
+    guarded .Lunreadable_object10, mov eax, [eax + 0x0C]
+    guarded .Lfaulty10, mov ecx, [eax + 0x0C]
     exit_resume 10
+    far_code
 .Lfaulty10:                              // an unreadable link reads as 0
     report_fault Patch10Check
     xor   ecx, ecx
     exit_skip 10
+.Lunreadable_object10:                   // and so do both links of an unreadable object
+    report_access_fault 10
+    xor   eax, eax
+    xor   ecx, ecx
+    exit_skip 10
 
 // patch 11, ExtraDataList::SaveGame: stores AX at the address on the stack.
+// The check covers four bytes, the store two: where the four reach the
+// page's last four, the fourth byte's page is tested first, with a locked
+// operation that changes nothing, so that no part of the store is made.
 guard_stub 11
     mov   ecx, [esp + 0xB4]
-    test_writable ecx, 4, .Lfaulty11
-    mov   [ecx], ax
+    not   ecx                            // bits 2 to 11 all set: the page's last four bytes
+    test  ecx, 0xFFC
+    not   ecx                            // the flags stay
+    jz    .Lpage_end11
+.Lstore11:
+    guarded .Lfaulty11, mov [ecx], ax
     exit_resume 11
+    far_code
+.Lpage_end11:
+    guarded .Lfaulty11, lock or byte ptr [ecx + 3], 0
+    jmp   .Lstore11
 .Lfaulty11:                              // the store is left out
     report_fault Patch11Check
     exit_skip 11
 
-// patch 12, sub_4395D0: sets up a call on the object in EAX.
+// patch 12, sub_4395D0: sets up a call on the object in EAX, which the game
+// writes behind the exit: a probe tests it.
 guard_stub 12
     test_writable eax, 4, .Lfaulty12
     fldz
@@ -144,13 +159,13 @@ guard_stub 12
     exit_skip 12
 
 // patch 13, sub_43F3E0: the function's frame; its second stack argument, A,
-// must point to readable memory.
+// must point to readable memory, which the game reads behind the exit: a
+// probe tests it.
 guard_stub 13
     push  ebp
     mov   ebp, esp
     push  eax
-    lea   eax, [ebp + 0x0C]
-    call  _GuardedRead                   // A
+    mov   eax, [esp + 4 + 0x0C]          // A, at EBP+0xC
     test_readable eax, 4, .Lunreadable13
     pop   eax
     and   esp, 0xFFFFFFF0
@@ -161,12 +176,13 @@ guard_stub 13
     report_vtable_fault Patch13Check
     exit_skip 13
 
-// patch 14, sub_475D80: a field of the object in EAX.
+// patch 14, sub_475D80: a field of the object in EAX. The load is the test:
+// a null object faults on it, as does any other it cannot be read from.
 guard_stub 14
-    test_nonzero eax, .Lfaulty14
+    guarded .Lfaulty14, mov ecx, [eax + 0x08]
     mov   esi, eax
-    mov   ecx, [esi + 0x08]
     exit_resume 14
+    far_code
 .Lfaulty14:
     report_fault Patch14Check
     xor   eax, eax
@@ -176,48 +192,74 @@ guard_stub 14
 
 // patch 15, sub_47AC20: a field of the member object of ESI.
 guard_stub 15
-    mov   eax, [esi + 0xE8]
-    test_readable eax + 0x1C, 4, .Lfaulty15
-    mov   eax, [eax + 0x1C]
+    guarded .Lunreadable_object15, mov eax, [esi + 0xE8]
+    guarded .Lfaulty15, mov eax, [eax + 0x1C]
     exit_resume 15
+    far_code
 .Lfaulty15:
     report_fault Patch15Check
+    xor   eax, eax
+    exit_skip 15
+.Lunreadable_object15:                   // no member, no field: 0
+    report_access_fault 15
     xor   eax, eax
     exit_skip 15
 
 // patch 16, sub_47C740: the object in slot EBX of the table of EDI.
 guard_stub 16
-    mov   edx, [edi + 0x40]
-    mov   esi, [edx + ebx * 4]
+    guarded .Lunreadable_owner16, mov edx, [edi + 0x40]
+    guarded .Lunreadable_table16, mov esi, [edx + ebx * 4]
     test  esi, esi
     jz    .Lsound16                      // an empty slot
     test_vtable esi, .Lfaulty16
 .Lsound16:
     exit_resume 16
-.Lfaulty16:                              // the slot forgets the bad object
+    far_code
+.Lfaulty16:                              // the check clears the slot
     report_vtable_fault Patch16Check
-    probe_write edx, ebx*4, .Lforgotten16
-    mov   dword ptr [edx + ebx * 4], 0
-.Lforgotten16:
+    xor   esi, esi
+    exit_skip 16
+.Lunreadable_owner16:                    // no table: as an empty slot
+    report_access_fault 16
+    xor   edx, edx
+    xor   esi, esi
+    exit_skip 16
+.Lunreadable_table16:                    // the slot reads as empty
+    report_access_fault 16
     xor   esi, esi
     exit_skip 16
 
-// patch 17, sub_47C990: the member of the object in EDI.
+// patch 17, sub_47C990: the member of the object in EDI. The vtable test
+// reads the object's first word; the load of the member then proves it
+// readable up to there.
 guard_stub 17
-    test_readable_vtable edi, 0x10, .Lfaulty17
-    mov   esi, [edi + 0x0C]
+    push  eax
+    guarded .Lunreadable17, mov eax, [edi]
+    sub   eax, VTABLE_FIRST
+    cmp   eax, VTABLE_SPAN
+    ja    .Lnot_a_game_object17
+    guarded .Lshort17, mov esi, [edi + 0x0C]
+    pop   eax
     test  esi, esi
     exit_if z, 0x47C9E3
     exit_resume 17
-.Lfaulty17:
+    far_code
+.Lunreadable17:
+    mov   eax, -1 - VTABLE_FIRST         // the word of a read that faulted, less the base
+.Lnot_a_game_object17:
+.Lshort17:                               // ESI not loaded
+    add   eax, VTABLE_FIRST
+    xchg  eax, [esp]                     // the game's EAX back, the word in its place
     report_vtable_fault Patch17Check
     exit_skip 17
 
 // patch 18, sub_48BDA0: a vtable entry of the object in EAX; its vtable,
-// loaded into EDX, is compared with both ends of the game's.
+// loaded into EDX, is compared with both ends of the game's. A vtable that
+// cannot be read fails them as 0xFFFFFFFF. The entry lies among the game's
+// vtables, in the game's image: its load cannot fault.
 guard_stub 18
-    mov   edx, [eax]
     mov   ecx, eax
+    guarded .Lunreadable18, mov edx, [eax]
     cmp   edx, VTABLE_FIRST
     jb    .Lfaulty18
     cmp   edx, VTABLE_FIRST + VTABLE_SPAN
@@ -225,150 +267,215 @@ guard_stub 18
     test  esp, 0
     mov   eax, [edx + 0x16C]
     exit_resume 18
+    far_code
+.Lunreadable18:
+    mov   edx, -1
 .Lfaulty18:
     report_fault Patch18Check
     exit_skip 18
 
 // patch 19, sub_48E740: the pointer in the dword at ECX.
 guard_stub 19
-    test_readable ecx, 4, .Lfaulty19
-    mov   esi, [ecx]
+    guarded .Lfaulty19, mov esi, [ecx]
     test  esi, esi
     jz    .Lnone19
     exit_resume 19
+.Lnone19:                                // the game's way for no pointer
+    exit_skip 19
+    far_code
 .Lfaulty19:                              // with ESI as at the site
     report_fault Patch19Check
-.Lnone19:                                // the game's way for no pointer
     exit_skip 19
 
 // patch 20, sub_48E740: the whole walk that counts in EDX the nodes with a
 // nonzero item (+0x00) of a list (next at +0x04); the dword P at [ESP+0x1C]
 // points to the list pointer, EBP. The first node and the count 0 go to the
-// game's locals at [ESP+0x20] and [ESP+0x24]. A node is proven for its item
-// only, so its link is read fault-guarded.
+// game's locals at [ESP+0x20] and [ESP+0x24]. The compare of a node's item
+// tests the node; the link L that leads to it was read from the node before,
+// so a fault there is the link's. ECX is the link during the walk, and the
+// first node again, from its local, at the exits and reports.
 guard_stub 20
     mov   eax, [esp + 0x1C]
-    test_readable eax, 4, .Lbad_list20
-    mov   ebp, [eax]
+    guarded .Lbad_list20, mov ebp, [eax]
 .Llist20:
     test  ebp, ebp
     exit_if z, 0x48E96F
-    mov   ecx, [ebp]
+    guarded .Lunreadable_list20, mov ecx, [ebp]
     xor   edx, edx
     mov   [esp + 0x20], ecx
     mov   [esp + 0x24], edx
     mov   eax, ecx
     test  eax, eax
     jz    .Lempty20
-.Lnode20:
-    test_readable eax, 4, .Lbad_node20
-    cmp   dword ptr [eax], 0
+    guarded .Lbad_node20, cmp dword ptr [eax], 0
+.Lcount20:                               // the flags: the item of the node in EAX against 0
     jz    .Llink20
     add   edx, 1
 .Llink20:
-    push  eax
-    lea   eax, [eax + 0x04]
-    call  _GuardedRead                   // the link, L
-    test  eax, eax
-    jz    .Lsound_link20                 // the end of the list
-    test_readable eax, 4, .Lbad_link20
-.Lsound_link20:
-    pop   eax
-    mov   eax, [eax + 0x04]
-.Lnext20:
-    test  eax, eax
-    jnz   .Lnode20
+    guarded .Lunreadable_link20, mov ecx, [eax + 0x04]
+    test  ecx, ecx
+    jz    .Lend20                        // the end of the list
+    guarded .Lbad_link20, cmp dword ptr [ecx], 0
+    mov   eax, ecx
+    jmp   .Lcount20
+.Lend20:
+    mov   eax, ecx
+    mov   ecx, [esp + 0x20]
     exit_resume 20
-.Lbad_link20:                            // the link is bad, cut or not
-    xchg  eax, [esp]                     // L waits on the stack, as a vtable test's word
-    report_vtable_fault Patch20CheckLink
-    xor   eax, eax
-    jmp   .Lnext20
+.Lempty20:
+    exit_skip 20
+    far_code
 .Lbad_list20:
     report_fault Patch20CheckList
     xor   ebp, ebp
     jmp   .Llist20
+.Lunreadable_list20:                     // as no list
+    report_access_fault 20
+    xor   ebp, ebp
+    jmp   .Llist20
 .Lbad_node20:                            // the whole list is emptied
     report_fault Patch20CheckNode
-    probe_write ebp, 0, .Lemptied20
-    mov   dword ptr [ebp], 0
+    guarded .Lemptied20, mov dword ptr [ebp], 0
 .Lemptied20:
     mov   dword ptr [esp + 0x20], 0
     xor   ecx, ecx
     xor   eax, eax
-.Lempty20:
     exit_skip 20
+.Lunreadable_link20:                     // L reads as 0xFFFFFFFF, as a read that faulted
+    mov   ecx, [esp + 0x20]
+    push  -1
+    jmp   .Lreport_link20
+.Lbad_link20:                            // the link is bad, cut or not
+    push  ecx                            // L waits on the stack, as a vtable test's word
+    mov   ecx, [esp + 0x20 + 4]
+.Lreport_link20:
+    report_vtable_fault Patch20CheckLink
+    xor   eax, eax
+    exit_resume 20
 
 // patch 21, KXFadeNode::Unk_1F: sets the node's float from the argument and
-// counts the change; the float and the counter must take the stores.
+// counts the change; the float and the counter must take the stores. The
+// float's word is probed: it is stored after the counter is raised.
 guard_stub 21
-    test_writable eax + 0x50, 8, .Lfaulty21
+    test_writable eax + 0x50, 4, .Lfaulty21
+    guarded .Lfaulty21, add dword ptr [eax + 0x54], 1
     fld   dword ptr [esp + 0x50]
-    add   dword ptr [eax + 0x54], 1
     fstp  dword ptr [eax + 0x50]
     exit_resume 21
+    far_code
 .Lfaulty21:
     report_fault Patch21Check
     exit_skip 21
 
 // patch 22, sub_4B2980: the method at +0x120 of the object in EDI, called
-// with the object in ESI; the game goes on with what the method leaves.
+// with the object in ESI; the game goes on with what the method leaves. The
+// site's EAX and EDX are kept until the method is found in the game's code.
 guard_stub 22
     test_vtable esi, .Lfaulty22
-    mov   eax, [edi]
-    mov   edx, [eax + 0x120]
-    push  esi
+    push  eax
+    push  edx
+    guarded .Lno_method22, mov eax, [edi]
+    guarded .Lno_method22, mov edx, [eax + 0x120]
+    test_game_code edx, .Loutside22
+    lea   esp, [esp + 4]
+    mov   [esp], esi                     // the method's argument
     mov   ecx, edi
     call  edx
     exit_resume 22
+    far_code
 .Lfaulty22:                              // the method is not called
     report_vtable_fault Patch22Check
+    exit_skip 22
+.Lno_method22:
+    report_access_fault 22
+    pop   edx
+    pop   eax
+    exit_skip 22
+.Loutside22:
+    report_call_fault 22, edx
+    pop   edx
+    pop   eax
     exit_skip 22
 
 // patch 23, sub_4C9A80: the function's head: its result is 0 when bit 0 of
 // the byte at ECX+0x24 is set, else the dword the pointer at ECX+0x3C points
-// to, or 0. The object must be readable up to that pointer.
+// to, or 0. The object must be readable where the function reads it: its
+// first word, a game vtable, stays in EAX, less the vtables' base, for the
+// report of a field that cannot be read.
 guard_stub 23
-    test_vtable_span ecx, 0x40, .Lnot_an_object23
-    test  byte ptr [ecx + 0x24], 1
+    push  eax                            // the site's EAX, for a report
+    guarded .Lunreadable23, mov eax, [ecx]
+    sub   eax, VTABLE_FIRST
+    cmp   eax, VTABLE_SPAN
+    ja    .Lnot_an_object23
+    guarded .Lnot_an_object23, test byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
-    mov   eax, [ecx + 0x3C]
+    guarded .Lnot_an_object23, mov eax, [ecx + 0x3C]
     test  eax, eax
     jz    .Lresult23
-    mov   eax, [eax]
+    guarded .Lno_result23, mov eax, [eax]
 .Lresult23:
+    lea   esp, [esp + 4]
     exit_resume 23
+.Lzero23:
+    xor   eax, eax
+    jmp   .Lresult23
+    far_code
+.Lunreadable23:
+    mov   eax, -1 - VTABLE_FIRST         // the word of a read that faulted, less the base
 .Lnot_an_object23:
+    add   eax, VTABLE_FIRST
+    xchg  eax, [esp]                     // the site's EAX back, the word in its place
     report_vtable_fault Patch23Check
-.Lzero23:                                // also the result of a faulty object
+    xor   eax, eax                       // the result of a faulty object
+    exit_resume 23
+.Lno_result23:
+    report_access_fault 23
+    lea   esp, [esp + 4]
     xor   eax, eax
     exit_resume 23
 
 // patch 24, sub_4CED70: the object that the pair at EAX links.
 guard_stub 24
-    cmp   dword ptr [eax + 0x04], 0
+    guarded .Lbad_pair24, cmp dword ptr [eax + 0x04], 0
     jnz   .Llinked24
-    cmp   dword ptr [eax], 0
+    guarded .Lbad_pair24, cmp dword ptr [eax], 0
     exit_if z, 0x4CEE72
 .Llinked24:
-    mov   esi, [eax]
+    guarded .Lbad_pair24, mov esi, [eax]
     test_readable_vtable esi, 4, .Lfaulty24
     exit_resume 24
+    far_code
 .Lfaulty24:                              // the check cuts the pair's link
     report_vtable_fault Patch24Check
     exit_skip 24
+.Lbad_pair24:                            // as a pair that links no object
+    report_access_fault 24
+    xor   esi, esi
+    exit_skip 24
 
 // patch 25, QRMObjectREFR::DoPostFixup: a byte of the object that the method
-// at +0x170 of the object in ESI returns.
+// at +0x170 of the object in ESI returns. Without the method, as without
+// that object, the byte is 0.
 guard_stub 25
-    mov   eax, [esi]
-    mov   edx, [eax + 0x170]
+    guarded .Lno_method25, mov eax, [esi]
+    guarded .Lno_method25, mov edx, [eax + 0x170]
+    test_game_code edx, .Loutside25
     call  edx
-    test_readable eax + 0x04, 4, .Lfaulty25
-    movzx eax, byte ptr [eax + 0x04]
+    guarded .Lfaulty25, mov eax, [eax + 0x04]    // the four bytes the check proves
+    movzx eax, al
     exit_resume 25
+    far_code
 .Lfaulty25:
     report_fault Patch25Check
+    xor   eax, eax
+    exit_skip 25
+.Lno_method25:
+    report_access_fault 25
+    xor   eax, eax
+    exit_skip 25
+.Loutside25:
+    report_call_fault 25, edx
     xor   eax, eax
     exit_skip 25
 
@@ -377,11 +484,17 @@ guard_stub 25
 // are left out on the normal path too.
 guard_stub 26
     mov   eax, ecx
-    mov   eax, [eax + 0x1C]
+    guarded .Lunreadable26, mov eax, [eax + 0x1C]
     test_nonzero eax, .Lfaulty26
     exit_resume 26
+    far_code
 .Lfaulty26:                              // back before the site, without object
     report_fault Patch26Check
+    xor   ecx, ecx
+    exit_skip 26
+.Lunreadable26:                          // as a world object without a base object
+    report_access_fault 26
+    xor   eax, eax
     xor   ecx, ecx
     exit_skip 26
 
@@ -389,43 +502,44 @@ guard_stub 26
 // address computed in 32 bits; the game takes its own way for an entry
 // above 0x2C.
 guard_stub 27
-    test_readable ecx + eax*4, 4, .Lfaulty27
-    mov   eax, [ecx + eax * 4]
+    guarded .Lfaulty27, mov eax, [ecx + eax * 4]
     cmp   eax, 0x2C
     pop   ebx
     ja    .Labove27
     exit_resume 27
+.Labove27:
+    exit_skip 27
+    far_code
 .Lfaulty27:                              // as for an entry above 0x2C, EAX the index
     report_fault Patch27Check
     pop   ebx
-.Labove27:
     exit_skip 27
 
 // patch 28, sub_4FA0E0: the function's head: clears the dword at +0x04 of the
 // item (+0x00) of each node (next at +0x04) of the chain whose first-node
 // link is ECX+0x08, up to the first node without an item. EDX is the link
-// that led to the current node, then the node itself.
+// that led to the current node; the next node is read into it before the
+// item's store, so that a node that cannot be read up to its link is cut
+// with its item untouched.
 guard_stub 28
     lea   edx, [ecx + 0x08]
-    test_readable ecx + 0x08, 4, .Lbad_object28
-    mov   eax, [edx]
+    guarded .Lbad_object28, mov eax, [edx]
     test  eax, eax
     jz    .Ldone28
 .Lnode28:
-    test_readable eax, 8, .Lbad_node28   // its item and its link
-    mov   ecx, [eax]
-    mov   edx, eax
+    guarded .Lbad_node28, mov ecx, [eax]
     test  ecx, ecx
     jz    .Ldone28
-    test_writable ecx + 0x04, 4, .Lbad_item28
-    lea   edx, [eax + 0x04]
-    mov   eax, [edx]
-    mov   dword ptr [ecx + 0x04], 0
+    guarded .Lbad_node28, mov edx, [eax + 0x04]
+    guarded .Lbad_item28, mov dword ptr [ecx + 0x04], 0
+    xchg  eax, edx
+    lea   edx, [edx + 0x04]
     test  eax, eax
     jnz   .Lnode28
 .Ldone28:
     xor   edx, edx
     exit_resume 28
+    far_code
 .Lbad_object28:
     report_fault Patch28CheckObject
     jmp   .Ldone28
@@ -433,40 +547,44 @@ guard_stub 28
     report_fault Patch28CheckNode
     jmp   .Lcut28
 .Lbad_item28:                            // the node's item pointer becomes 0
+    mov   edx, eax
     report_fault Patch28CheckItem
 .Lcut28:
     xor   ecx, ecx
-    probe_write edx, 0, .Ldone28
-    mov   dword ptr [edx], 0
+    guarded .Ldone28, mov dword ptr [edx], 0
     jmp   .Ldone28
 
 // patch 29, sub_4FA910: one step along the chain at EBX: item (+0x00) into
-// EDI, next node (+0x04) into EBX. A link to unreadable memory is cut
+// EDI, next node L (+0x04) into EBX. A link to unreadable memory is cut
 // without a report, unless ESI is the node's address + 0x48; a link of 0 is
-// left as it is.
+// left as it is. L is read first, into EAX, so that EDI keeps the site's
+// value until the node is proven.
 guard_stub 29
-    test_readable ebx, 8, .Lfaulty29     // its item and its link
     push  eax
-    lea   eax, [ebx + 0x48]
-    cmp   esi, eax
-    je    .Lsound_link29
-    mov   eax, [ebx + 0x04]
+    guarded .Lfaulty29, mov eax, [ebx + 0x04]
+    guarded .Lfaulty29, mov edi, [ebx]
+    lea   esi, [esi - 0x48]
+    cmp   esi, ebx
+    lea   esi, [esi + 0x48]
+    je    .Lstep29
     test  eax, eax
-    jz    .Lsound_link29
-    test_readable eax, 4, .Lbad_link29
-.Lsound_link29:
-    pop   eax
+    jz    .Lstep29
+    guarded .Lbad_link29, cmp eax, [eax]
 .Lstep29:
-    mov   edi, [ebx]
     test  edi, edi
     jz    .Lno_item29
-    mov   ebx, [ebx + 0x04]
+    mov   ebx, eax
+    pop   eax
     exit_resume 29
-.Lbad_link29:                            // the check cuts it; the game meets the
-    pop   eax                            // end of the chain
-    report_fault Patch29CheckLink
+.Lno_item29:                             // the game's way for no item
+    pop   eax
+    exit_skip 29
+    far_code
+.Lbad_link29:                            // the game meets the end of the chain
+    guarded .Lstep29, mov dword ptr [ebx + 0x04], 0
+    xor   eax, eax
     jmp   .Lstep29
 .Lfaulty29:                              // with EDI as at the site
+    pop   eax
     report_fault Patch29Check
-.Lno_item29:                             // the game's way for no item
     exit_skip 29

@@ -1,18 +1,16 @@
 // Checks of the list and heap guards. Each is called by its stub when the
-// stub's test of the node or pointer the game is about to use failed: it
-// reports the bad one and cuts the broken link.
+// game's access to a node, or the stub's test of a pointer, failed: it
+// reports the bad one; the stub cuts the broken link.
 #include "guards/heap/heap_patches.h"
 #include "patch/check_shapes.h"
 #include "patch/guard.h"
 
 extern "C" {
 
-// The previous node's next link does not take the store: the node forgets
-// its previous node.
+// The previous node's next link does not take the store; the stub makes the
+// node forget its previous node.
 uint32_t __attribute__((stdcall)) Patch0Check(RegisterSnapshot s) {
-    ReportFault(Patch0Counter, Patch0Record, s, LinkIsFaulty, s.esi + 0x0C);
-    ClearLink(s.eax + 0x08);
-    return 1;
+    return ReportFault(Patch0Counter, Patch0Record, s, LinkIsFaulty, s.esi + 0x0C);
 }
 
 // The next link of the node in ECX cannot be read.
@@ -31,14 +29,12 @@ uint32_t __attribute__((stdcall)) Patch3CheckBlock(RegisterSnapshot s) {
                        s.ecx + 0x04);
 }
 
-// The next block does not take its new previous link: the removed block
-// forgets it.
+// The next block does not take its new previous link; the stub makes the
+// removed block forget it.
 uint32_t __attribute__((stdcall)) Patch3CheckNext(RegisterSnapshot s) {
     uint32_t next;
     SafeRead32(s.ecx + 0x04, &next);
-    ReportFault(Patch3Counter, Patch3Record, s, "(#2) Link to 0x%08x is faulty!", next);
-    ClearLink(s.ecx + 0x04);
-    return 1;
+    return ReportFault(Patch3Counter, Patch3Record, s, "(#2) Link to 0x%08x is faulty!", next);
 }
 
 // The list's first block, in EDX, does not take the new previous link.

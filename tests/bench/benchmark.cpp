@@ -1,10 +1,12 @@
 // The benchmark: what each guard costs the game on the normal path of its
-// sound data, measured in one run against the game model's own code and
-// against the probes its checks make; then what a report costs, and Load.
-// Every exit the timed cases reach jumps straight back into the timing loop,
-// so no pass raises an exception. Each repetition times the harness, the
-// unpatched pass, the guarded pass and the probes alone one after another,
-// so that a drift of the machine's speed touches all four alike.
+// sound data, measured in one run against the game model's own code; what
+// its fault path costs after the report cap against the same faulting
+// accesses caught by a bare handler; what a report costs, and Load; then the
+// targets those figures are held to. Every exit the timed cases reach jumps
+// straight back into the timing loop, so no pass raises an exception of the
+// rig's. Each repetition times the harness and the passes compared one after
+// another, so that a drift of the machine's speed touches them alike.
+#include <cpuid.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -19,10 +21,22 @@
 #include "tests/rig/host_model.h"
 #include "tests/rig/import_patch.h"
 
+extern "C" {
+void BareRead(uint32_t address);
+void BareWrite(uint32_t address);
+extern const char BareReadAccess[], BareWriteAccess[], BareAccessDone[];
+}
+
 namespace {
 
 constexpr int Repetitions = 15;
 constexpr int Passes = 20000;
+constexpr int FaultPasses = 1000;
+
+// The figures before the stubs took the table of guarded accesses, by this
+// benchmark on a KVM guest (AMD EPYC, 15 cores) under Wine 8, in us: a
+// report and Load must not be slower.
+constexpr double ReportLineBefore = 148.8, FirstReportBefore = 206.2, LoadBefore = 5684.6;
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     static const double frequency = [] {
@@ -58,6 +72,21 @@ std::string Text(const Figure& f) {
     return text;
 }
 
+// The median of figures over the patches.
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Highest {
+    double value = -1e9;
+    int patch = -1;
+    void Take(double v, int p) {
+        if (v > value) *this = {v, p};
+    }
+};
+
 void WriteCode(uint32_t at, const void* bytes, size_t size) {
     DWORD previous;
     VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
@@ -90,7 +119,9 @@ void RestoreWritableWords(const GuardCase& c) {
 
 constexpr uint32_t EmptyPass = 0xBF8000;  // holds nothing but the way back
 
-double HarnessPass(int passes) {
+// The cost of a pass that runs no game code: the loop and the rig's way in
+// and out.
+double Harness(int passes) {
     PrepareRun(EmptyPass, SiteEntry{});
     return Time(passes, [] { RunPrepared(); });
 }
@@ -126,136 +157,227 @@ double Probing(const std::vector<MemoryProbe>& probes, int passes) {
     return loop(pluginProbes) - loop(noProbes);
 }
 
-struct Measured {
-    Figure unpatched, guarded, probes, own;
+// The guarded accesses a pass makes, counted at the instructions of the
+// plugin's table of guarded accesses: an int3 stands in for each one's first
+// byte, and its handler counts it, puts the byte back and steps over the
+// instruction, then puts the int3 back.
+struct AccessRow {
+    uint32_t instruction, fixup;
+};
+struct Breakpoint {
+    uint32_t address;
+    uint8_t firstByte;
+    bool operator<(const Breakpoint& other) const { return address < other.address; }
+};
+std::vector<Breakpoint> breakpoints;
+const Breakpoint* steppingOver = nullptr;
+int accessesMade = 0;
+constexpr uint8_t Int3 = 0xCC;
+constexpr uint32_t TrapFlag = 0x100;
+
+std::vector<Breakpoint> GuardedInstructions(const HostModel& host) {
+    const auto begin =
+        reinterpret_cast<const AccessRow*>(host.PluginSymbol("GuardedAccessesBegin"));
+    const auto end = reinterpret_cast<const AccessRow*>(host.PluginSymbol("GuardedAccessesEnd"));
+    std::vector<Breakpoint> found;
+    if (!begin || !end) return found;
+    for (const AccessRow* row = begin; row < end; ++row)
+        found.push_back({row->instruction, *reinterpret_cast<const uint8_t*>(row->instruction)});
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](auto& a, auto& b) { return a.address == b.address; }),
+                found.end());
+    return found;
+}
+
+LONG CALLBACK CountAccess(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    const auto at = reinterpret_cast<uint32_t>(exception->ExceptionRecord->ExceptionAddress);
+    CONTEXT& context = *exception->ContextRecord;
+    if (code == EXCEPTION_SINGLE_STEP && steppingOver) {
+        WriteCode(steppingOver->address, &Int3, 1);
+        steppingOver = nullptr;
+        context.EFlags &= ~TrapFlag;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    const auto where = std::lower_bound(breakpoints.begin(), breakpoints.end(), Breakpoint{at, 0});
+    if (code != EXCEPTION_BREAKPOINT || where == breakpoints.end() || where->address != at)
+        return EXCEPTION_CONTINUE_SEARCH;
+    ++accessesMade;
+    WriteCode(at, &where->firstByte, 1);
+    steppingOver = &*where;
+    context.Eip = at;
+    context.EFlags |= TrapFlag;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// Runs `work` with every guarded access counted.
+template <typename Work>
+void CountingAccesses(Work work) {
+    for (const Breakpoint& b : breakpoints) WriteCode(b.address, &Int3, 1);
+    void* handler = AddVectoredExceptionHandler(1, CountAccess);
+    work();
+    RemoveVectoredExceptionHandler(handler);
+    for (const Breakpoint& b : breakpoints) WriteCode(b.address, &b.firstByte, 1);
+}
+
+// What one guarded pass of a case does: its guarded accesses and its probes,
+// as the host model records them.
+struct PassMade {
+    int accesses;
+    std::vector<MemoryProbe> probes;
+};
+
+PassMade WhatPassMakes(const GuardCase& c) {
+    PrepareGameData(c.data, CaseDataWords);
+    RestoreWritableWords(c);
+    PluginProbes.clear();
+    accessesMade = 0;
+    RunSite(FindGuardedSite(c.patch)->site, EntryOf(c));
+    return {accessesMade, PluginProbes};
+}
+
+int Weight(const PassMade& made) { return made.accesses + static_cast<int>(made.probes.size()); }
+
+// A memory fault as the system raises it.
+struct Fault {
+    bool guardPage;
+    bool write;
+    uint32_t address;
+};
+
+bool IsMemoryFault(const EXCEPTION_RECORD& record) {
+    return (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+            record.ExceptionCode == STATUS_GUARD_PAGE_VIOLATION ||
+            record.ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
+           record.NumberParameters >= 2;
+}
+
+std::vector<Fault> faultsSeen;
+
+// First in line, before the plugin's handler: notes each memory fault and
+// passes it on.
+LONG CALLBACK NoteFault(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (IsMemoryFault(record))
+        faultsSeen.push_back({record.ExceptionCode == STATUS_GUARD_PAGE_VIOLATION,
+                              record.ExceptionInformation[0] == 1,
+                              static_cast<uint32_t>(record.ExceptionInformation[1])});
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The memory faults of one guarded pass of the case.
+std::vector<Fault> FaultsOf(const GuardCase& c) {
+    faultsSeen.clear();
+    void* noter = AddVectoredExceptionHandler(1, NoteFault);
+    Passing(c, 1);
+    RemoveVectoredExceptionHandler(noter);
+    return faultsSeen;
+}
+
+std::string Text(const std::vector<Fault>& faults) {
+    std::string text;
+    for (const Fault& f : faults) {
+        char one[48];
+        std::snprintf(one, sizeof one, "%s%s 0x%08x%s", text.empty() ? "" : ", ",
+                      f.write ? "write" : "read", f.address, f.guardPage ? " (guard page)" : "");
+        text += one;
+    }
+    return text;
+}
+
+// The bare handler: first in line, it takes a fault of the bare accesses only
+// and goes on after them. A guard page gets its guard back, as the stub's
+// fault path gives it back, so that every pass meets the same fault; the
+// world's guard page is read-write behind its guard.
+LONG CALLBACK CatchBareFault(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (record.ExceptionAddress != BareReadAccess && record.ExceptionAddress != BareWriteAccess)
+        return EXCEPTION_CONTINUE_SEARCH;
+    if (record.ExceptionCode == STATUS_GUARD_PAGE_VIOLATION) {
+        DWORD previous;
+        VirtualProtect(reinterpret_cast<void*>(record.ExceptionInformation[1] & ~0xFFFu), 1,
+                       PAGE_READWRITE | PAGE_GUARD, &previous);
+    }
+    exception->ContextRecord->Eip = reinterpret_cast<DWORD>(BareAccessDone);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// ns per pass of the same faulting accesses, each caught by the bare handler.
+double BareFaulting(const std::vector<Fault>& faults, int passes) {
+    void* handler = AddVectoredExceptionHandler(1, CatchBareFault);
+    const double ns = Time(passes, [&] {
+        for (const Fault& f : faults) (f.write ? BareWrite : BareRead)(f.address);
+    });
+    RemoveVectoredExceptionHandler(handler);
+    return ns;
+}
+
+struct NormalFigures {
+    Figure unpatched, guarded, difference, probes;
 };
 
 // The case's pass guarded and, with the site's own bytes back for the
 // moment, unpatched; the probes of the guarded pass alone.
-Measured Measure(const GuardCase& c, const std::vector<MemoryProbe>& probes, int passes,
-                 bool unpatchedToo) {
+NormalFigures MeasureNormal(const GuardCase& c, const std::vector<MemoryProbe>& probes) {
     const uint32_t site = FindGuardedSite(c.patch)->site;
-    std::vector<double> unpatched, guarded, alone, own;
+    std::vector<double> unpatched, guarded, difference, alone;
     for (int repetition = 0; repetition < Repetitions; ++repetition) {
-        const double harness = HarnessPass(passes);
-        double u = 0;
-        if (unpatchedToo) u = WithSiteUnpatched(site, [&] { return Passing(c, passes); }) - harness;
-        const double g = Passing(c, passes) - harness, p = Probing(probes, passes);
+        const double harness = Harness(Passes);
+        const double u = WithSiteUnpatched(site, [&] { return Passing(c, Passes); }) - harness;
+        const double g = Passing(c, Passes) - harness;
         unpatched.push_back(u);
         guarded.push_back(g);
-        alone.push_back(p);
-        own.push_back(g - u - p);
+        difference.push_back(g - u);
+        alone.push_back(Probing(probes, Passes));
     }
-    return {Of(unpatched), Of(guarded), Of(alone), Of(own)};
+    return {Of(unpatched), Of(guarded), Of(difference), Of(alone)};
 }
 
-std::vector<MemoryProbe> ProbesOf(const GuardCase& c) {
-    PrepareGameData(c.data, CaseDataWords);
-    RestoreWritableWords(c);
-    PluginProbes.clear();
-    RunSite(FindGuardedSite(c.patch)->site, EntryOf(c));
-    return PluginProbes;
-}
-
-// The tests of one guarded pass, each counted once at an instruction it ends
-// with: a test in line of a probe's answer ends with `test eax, eax; pop eax;
-// jnz`, a null or vtable test in line with `test esp, 0`, and a full frame
-// into a check with the restore `pop edx; pop ecx; pop eax`. For counting, an
-// int3 stands in for the counted instruction (the pop or the test), and its
-// handler counts it and carries it out.
-enum class Counted : uint8_t { PopEax, TestEspZero, PopEdx };
-struct CountedAt {
-    uint32_t address;
-    Counted instruction;
-    uint8_t firstByte;
-    bool operator<(const CountedAt& other) const { return address < other.address; }
+struct FaultFigures {
+    Figure guarded, bare;
 };
 
-bool Matches(const uint8_t* code, uint32_t left, std::initializer_list<uint8_t> bytes) {
-    if (left < bytes.size()) return false;
-    for (uint8_t byte : bytes)
-        if (*code++ != byte) return false;
-    return true;
-}
-
-std::vector<CountedAt> CountedInstructions(HMODULE plugin) {
-    std::vector<CountedAt> found;
-    const auto base = reinterpret_cast<uint32_t>(plugin);
-    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
-        if (!(section->Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
-        const uint32_t start = base + section->VirtualAddress, size = section->Misc.VirtualSize;
-        auto code = reinterpret_cast<const uint8_t*>(start);
-        for (uint32_t at = 0; at < size; ++at) {
-            const uint32_t left = size - at;
-            if (Matches(code + at, left, {0x85, 0xC0, 0x58, 0x75}) ||
-                Matches(code + at, left, {0x85, 0xC0, 0x58, 0x0F, 0x85}))
-                found.push_back({start + at + 2, Counted::PopEax, 0x58});
-            else if (Matches(code + at, left, {0xF7, 0xC4, 0, 0, 0, 0}))
-                found.push_back({start + at, Counted::TestEspZero, 0xF7});
-            else if (Matches(code + at, left, {0x5A, 0x59, 0x58}))
-                found.push_back({start + at, Counted::PopEdx, 0x5A});
-        }
+// The case's guarded pass after the cap, and its faults made bare on the
+// same memory, laid out by the pass just timed.
+FaultFigures MeasureFault(const GuardCase& c, const std::vector<Fault>& faults) {
+    std::vector<double> guarded, bare;
+    for (int repetition = 0; repetition < Repetitions; ++repetition) {
+        const double harness = Harness(FaultPasses);
+        guarded.push_back(Passing(c, FaultPasses) - harness);
+        bare.push_back(faults.empty() ? 0 : BareFaulting(faults, FaultPasses));
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    return {Of(guarded), Of(bare)};
 }
 
-std::vector<CountedAt> counted;
-int frames = 0;
-
-LONG CALLBACK CountFrame(EXCEPTION_POINTERS* exception) {
-    const auto at = reinterpret_cast<uint32_t>(exception->ExceptionRecord->ExceptionAddress);
-    const auto where = std::lower_bound(counted.begin(), counted.end(), CountedAt{at, {}, 0});
-    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_BREAKPOINT ||
-        where == counted.end() || where->address != at)
-        return EXCEPTION_CONTINUE_SEARCH;
-    CONTEXT& context = *exception->ContextRecord;
-    ++frames;
-    switch (where->instruction) {
-        case Counted::PopEax:
-            context.Eax = *reinterpret_cast<const uint32_t*>(context.Esp);
-            context.Esp += 4;
-            context.Eip = at + 1;
-            break;
-        case Counted::TestEspZero:  // ZF and PF set, CF, OF, SF and AF clear
-            context.EFlags = (context.EFlags & ~0x8D5u) | 0x44u;
-            context.Eip = at + 6;
-            break;
-        case Counted::PopEdx:
-            context.Edx = *reinterpret_cast<const uint32_t*>(context.Esp);
-            context.Esp += 4;
-            context.Eip = at + 1;
-            break;
-    }
-    return EXCEPTION_CONTINUE_EXECUTION;
+std::string Processor() {
+    unsigned words[12] = {};
+    for (unsigned leaf = 0; leaf < 3; ++leaf)
+        if (!__get_cpuid(0x80000002 + leaf, &words[4 * leaf], &words[4 * leaf + 1],
+                         &words[4 * leaf + 2], &words[4 * leaf + 3]))
+            return "an unnamed processor";
+    std::string name(reinterpret_cast<const char*>(words), sizeof words);
+    name.resize(std::strlen(name.c_str()));
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    name += " (" + std::to_string(system.dwNumberOfProcessors) + " logical processors)";
+    using Version = const char*(__cdecl*)();
+    if (auto wine = reinterpret_cast<Version>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))))
+        name += std::string(" under Wine ") + wine();
+    return name;
 }
 
-// Runs `work` with every test counted.
-template <typename Work>
-void CountingFrames(Work work) {
-    const uint8_t int3 = 0xCC;
-    for (const CountedAt& c : counted) WriteCode(c.address, &int3, 1);
-    void* handler = AddVectoredExceptionHandler(1, CountFrame);
-    work();
-    RemoveVectoredExceptionHandler(handler);
-    for (const CountedAt& c : counted) WriteCode(c.address, &c.firstByte, 1);
-}
-
-int FramesOf(const GuardCase& c) {
-    PrepareGameData(c.data, CaseDataWords);
-    RestoreWritableWords(c);
-    frames = 0;
-    PrepareRun(FindGuardedSite(c.patch)->site, EntryOf(c));
-    RunPrepared();
-    return frames;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// One line of the summary: a figure against its target's upper bound.
+void Target(const std::string& figure, double measured, double bound, const char* unit) {
+    std::printf("  %s: %.2f%s, target at most %.2f%s: ", figure.c_str(), measured, unit, bound,
+                unit);
+    if (measured <= bound)
+        std::printf("met\n");
+    else
+        std::printf("missed by %.2f%s\n", measured - bound, unit);
 }
 
 }  // namespace
@@ -296,34 +418,27 @@ int main() {
         return std::binary_search(leaving.begin(), leaving.end(), c.exit);
     };
 
-    // Each patch by its sound case with the most check calls, and its first
-    // corrupt case that reports; their probes as the host model records them.
-    struct Row {
+    // Each patch by its sound case whose pass makes the most guarded
+    // accesses and probes; the probes as the host model records them.
+    struct NormalRow {
         const GuardCase* c;
-        int frames;
-        std::vector<MemoryProbe> probes;
-        Measured figures;
+        PassMade made;
+        NormalFigures figures;
     };
-    std::vector<Row> rows, faults;
-    counted = CountedInstructions(host.plugin);
-    for (const GuardedSite& site : GuardedSites()) {
-        Row richest{nullptr, -1, {}, {}};
-        for (const GuardCase& c : GuardCases()) {
-            if (c.patch != site.patch || c.corrupt || !timeable(c)) continue;
-            int calls = 0;
-            CountingFrames([&] { calls = FramesOf(c); });
-            if (calls > richest.frames) richest = {&c, calls, ProbesOf(c), {}};
+    std::vector<NormalRow> rows;
+    breakpoints = GuardedInstructions(host);
+    CountingAccesses([&] {
+        for (const GuardedSite& site : GuardedSites()) {
+            NormalRow richest{nullptr, {-1, {}}, {}};
+            for (const GuardCase& c : GuardCases()) {
+                if (c.patch != site.patch || c.corrupt || !timeable(c)) continue;
+                PassMade made = WhatPassMakes(c);
+                if (!richest.c || Weight(made) > Weight(richest.made)) richest = {&c, made, {}};
+            }
+            if (richest.c) rows.push_back(richest);
         }
-        if (richest.c) rows.push_back(richest);
-        for (const GuardCase& c : GuardCases()) {
-            if (c.patch != site.patch || !c.corrupt || !c.reports[0] || !timeable(c)) continue;
-            faults.push_back({&c, 0, ProbesOf(c), {}});
-            break;
-        }
-    }
+    });
     std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
-    std::sort(faults.begin(), faults.end(),
-              [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
 
     // From here on the plugin's own probes and the system's beep, not the recorders.
     host.StopRecordingProbes();
@@ -332,71 +447,114 @@ int main() {
                   reinterpret_cast<void*>(GetProcAddress(user32, "MessageBeep")));
 
     std::printf(
-        "Normal path of each patch's sound case with the most check calls, ns per pass:\n"
-        "median [min..max] of %d repetitions of %d passes\n",
+        "Normal path of each patch's sound case with the most guarded accesses and probes, ns per "
+        "pass:\n"
+        "median [min..max] of %d repetitions of %d passes; probes: those the pass still makes, "
+        "and their cost alone\n",
         Repetitions, Passes);
     std::printf(
-        "patch  unpatched               guarded                 probes                  "
-        "   own  checks  own/check  ratio\n");
-    std::vector<double> perCheck, ratios, unprobedCosts;
-    struct Highest {
-        double value = -1e9;
-        int patch = -1;
-        void Take(double v, int p) {
-            if (v > value) *this = {v, p};
+        "patch  unpatched               guarded                 guarded - unpatched     "
+        "probes  probe cost\n");
+    double sumGuarded = 0, sumUnpatched = 0;
+    std::vector<double> differences;
+    Highest highest, highestUnprobed;
+    int unprobed = 0;
+    const NormalRow* patch0 = nullptr;
+    for (NormalRow& row : rows) {
+        row.figures = MeasureNormal(*row.c, row.made.probes);
+        const NormalFigures& m = row.figures;
+        sumGuarded += m.guarded.median;
+        sumUnpatched += m.unpatched.median;
+        differences.push_back(m.difference.median);
+        highest.Take(m.difference.median, row.c->patch);
+        if (row.made.probes.empty()) {
+            ++unprobed;
+            highestUnprobed.Take(m.difference.median, row.c->patch);
         }
-    } highestRatio, highestUnprobed;
-    for (Row& row : rows) {
-        row.figures = Measure(*row.c, row.probes, Passes, true);
-        const Measured& m = row.figures;
-        const double ownPerCheck = row.frames ? m.own.median / row.frames : 0;
-        const double ratio = m.guarded.median / (m.unpatched.median + m.probes.median);
-        if (row.frames) perCheck.push_back(ownPerCheck);
-        if (!row.probes.empty()) {
-            ratios.push_back(ratio);
-            highestRatio.Take(ratio, row.c->patch);
-        } else {
-            unprobedCosts.push_back(m.guarded.median - m.unpatched.median);
-            highestUnprobed.Take(unprobedCosts.back(), row.c->patch);
-        }
-        std::printf("%5d  %s  %s  %s  %6.1f  %6d  %9.2f  %5.2f\n", row.c->patch,
-                    Text(m.unpatched).c_str(), Text(m.guarded).c_str(), Text(m.probes).c_str(),
-                    m.own.median, row.frames, ownPerCheck, ratio);
+        if (row.c->patch == 0) patch0 = &row;
+        std::printf("%5d  %s  %s  %s  %6zu  %s\n", row.c->patch, Text(m.unpatched).c_str(),
+                    Text(m.guarded).c_str(), Text(m.difference).c_str(), row.made.probes.size(),
+                    Text(m.probes).c_str());
     }
-    if (!perCheck.empty())
-        std::printf("own cost per check call, median over %zu patches: %.2f ns\n", perCheck.size(),
-                    Median(perCheck));
-    if (!ratios.empty())
+    if (!rows.empty()) {
+        std::printf("sum over the %zu patches: guarded %.1f ns, unpatched %.1f ns, ratio %.2f\n",
+                    rows.size(), sumGuarded, sumUnpatched, sumGuarded / sumUnpatched);
         std::printf(
-            "ratio of the %zu patches whose pass probes: median %.2f, highest %.2f (patch %d)\n",
-            ratios.size(), Median(ratios), highestRatio.value, highestRatio.patch);
-    if (!unprobedCosts.empty())
+            "guarded - unpatched over the %zu patches: median %.1f ns, highest %.1f ns "
+            "(patch %d)\n",
+            rows.size(), Median(differences), highest.value, highest.patch);
+    }
+    if (unprobed)
         std::printf(
-            "guarded - unpatched of the %zu patches whose pass makes no probe: median %.1f ns, "
-            "highest %.1f ns (patch %d)\n",
-            unprobedCosts.size(), Median(unprobedCosts), highestUnprobed.value,
-            highestUnprobed.patch);
+            "guarded - unpatched of the %d patches whose pass makes no probe: highest "
+            "%.1f ns (patch %d)\n",
+            unprobed, highestUnprobed.value, highestUnprobed.patch);
+    if (patch0)
+        std::printf("guarded - unpatched of patch 0: %.1f ns\n", patch0->figures.difference.median);
 
-    // A fault after the 15-line cap, counted without a line, against the
-    // probes of that pass made alone on the same bad memory.
-    constexpr int FaultPasses = 1000;
-    std::printf("\nFault path after the 15-line cap (no line written), ns per pass\n");
-    std::printf("patch  guarded                 probes                  ratio\n");
+    // Each patch by its first corrupt case that reports and whose guarded
+    // pass takes a memory fault, else by its first corrupt case that reports:
+    // after the 15-line cap, counted without a line, against the same
+    // faults caught by the bare handler.
+    struct FaultRow {
+        const GuardCase* c;
+        std::vector<Fault> faults;
+        FaultFigures figures;
+    };
+    std::vector<FaultRow> faultRows;
+    const GuardCase* reporting = nullptr;  // the first patch's first, for the report's figures
+    for (const GuardedSite& site : GuardedSites()) {
+        std::vector<const GuardCase*> candidates;
+        for (const GuardCase& c : GuardCases())
+            if (c.patch == site.patch && c.corrupt && c.reports[0] && timeable(c))
+                candidates.push_back(&c);
+        if (candidates.empty()) continue;
+        if (!reporting || site.patch < reporting->patch) reporting = candidates.front();
+        Passing(*candidates.front(), 16);
+        FaultRow chosen{candidates.front(), {}, {}};
+        for (const GuardCase* c : candidates) {
+            std::vector<Fault> faults = FaultsOf(*c);
+            if (faults.empty()) continue;
+            chosen = {c, faults, {}};
+            break;
+        }
+        faultRows.push_back(chosen);
+    }
+    std::sort(faultRows.begin(), faultRows.end(),
+              [](auto& a, auto& b) { return a.c->patch < b.c->patch; });
+
+    std::printf(
+        "\nFault path after the 15-line cap (no line written) against the same faulting accesses "
+        "caught by a bare\nvectored handler first in line, ns per pass: median [min..max] of %d "
+        "repetitions of %d passes\n",
+        Repetitions, FaultPasses);
+    std::printf("patch  guarded                 bare handler             ratio  faults\n");
     std::vector<double> faultRatios;
-    for (Row& row : faults) {
-        Passing(*row.c, 16);
-        const Measured m = Measure(*row.c, row.probes, FaultPasses, false);
-        faultRatios.push_back(m.guarded.median / m.probes.median);
-        std::printf("%5d  %s  %s  %5.2f\n", row.c->patch, Text(m.guarded).c_str(),
-                    Text(m.probes).c_str(), faultRatios.back());
+    Highest highestFaultRatio;
+    for (FaultRow& row : faultRows) {
+        row.figures = MeasureFault(*row.c, row.faults);
+        const FaultFigures& m = row.figures;
+        if (row.faults.empty()) {
+            std::printf("%5d  %s  found without a fault (a test in line)\n", row.c->patch,
+                        Text(m.guarded).c_str());
+            continue;
+        }
+        faultRatios.push_back(m.guarded.median / m.bare.median);
+        highestFaultRatio.Take(faultRatios.back(), row.c->patch);
+        std::printf("%5d  %s  %s  %5.2f  %s\n", row.c->patch, Text(m.guarded).c_str(),
+                    Text(m.bare).c_str(), faultRatios.back(), Text(row.faults).c_str());
     }
     if (!faultRatios.empty())
-        std::printf("median ratio over %zu patches: %.2f\n", faultRatios.size(),
-                    Median(faultRatios));
+        std::printf(
+            "ratio over the %zu patches whose fault is a memory fault: median %.2f, highest %.2f "
+            "(patch %d)\n",
+            faultRatios.size(), Median(faultRatios), highestFaultRatio.value,
+            highestFaultRatio.patch);
 
     // A report's file work, a patch's first report with its beeps, and Load.
-    if (!faults.empty()) {
-        const GuardCase& c = *faults.front().c;
+    double reportLine = 0, firstReport = 0, load = 0;
+    if (reporting) {
+        const GuardCase& c = *reporting;
         std::vector<double> first, lines, loads;
         for (int repetition = 0; repetition < Repetitions; ++repetition) {
             LARGE_INTEGER from, to;
@@ -404,14 +562,50 @@ int main() {
             host.Load(AcceptedHost());
             QueryPerformanceCounter(&to);
             loads.push_back(Seconds(from, to) * 1e6);
-            const double harness = HarnessPass(1000);
+            const double harness = Harness(1000);
             first.push_back((Passing(c, 1) - harness) / 1e3);
             lines.push_back((Passing(c, 14) - harness) / 1e3);  // reports 2 to 15
         }
-        std::printf("\nA report that writes its line (patch %d): %.1f us\n", c.patch,
-                    Median(lines));
-        std::printf("The first report of a patch, with three beeps: %.1f us\n", Median(first));
-        std::printf("Load, with every site installed: %.1f us\n", Median(loads));
+        reportLine = Median(lines);
+        firstReport = Median(first);
+        load = Median(loads);
+        std::printf("\nA report that writes its line (patch %d): %.1f us\n", c.patch, reportLine);
+        std::printf("The first report of a patch, with three beeps: %.1f us\n", firstReport);
+        std::printf("Load, with every site installed: %.1f us\n", load);
+    }
+
+    std::printf("\nTargets, on %s:\n", Processor().c_str());
+    if (!rows.empty()) {
+        const std::string over = " over the " + std::to_string(rows.size()) + " patches";
+        Target("guarded - unpatched, median" + over, Median(differences), 1.5, " ns");
+        if (unprobed)
+            Target("guarded - unpatched, highest of the " + std::to_string(unprobed) +
+                       " patches whose pass makes no probe (patch " +
+                       std::to_string(highestUnprobed.patch) + ")",
+                   highestUnprobed.value, 3, " ns");
+        char sums[128];
+        std::snprintf(sums, sizeof sums,
+                      "guarded passes against unpatched ones, summed%s (%.1f / %.1f ns)",
+                      over.c_str(), sumGuarded, sumUnpatched);
+        Target(sums, sumGuarded / sumUnpatched, 1.2, "");
+    }
+    if (patch0)
+        Target("guarded - unpatched of patch 0", patch0->figures.difference.median, 3, " ns");
+    if (!faultRatios.empty()) {
+        const std::string over = " of the " + std::to_string(faultRatios.size()) +
+                                 " patches whose fault is a memory fault";
+        Target("capped fault path against the bare handler, median" + over, Median(faultRatios),
+               1.1, "");
+        Target("capped fault path against the bare handler, highest" + over + " (patch " +
+                   std::to_string(highestFaultRatio.patch) + ")",
+               highestFaultRatio.value, 1.1, "");
+    }
+    if (reporting) {
+        Target("a report that writes its line, against before the table", reportLine,
+               ReportLineBefore, " us");
+        Target("the first report of a patch, with three beeps, against before the table",
+               firstReport, FirstReportBefore, " us");
+        Target("Load with every site, against before the table", load, LoadBefore, " us");
     }
     return 0;
 }

@@ -1,14 +1,18 @@
 // The crash log files seen from the guards: when neither log can be opened
-// the report is lost, and nothing else is; when game threads report at
-// once, every report reaches Nuvrel.log whole.
+// the report goes to the temporary folder, and when that fails too it is
+// lost, and nothing else is; when game threads report at once, every report
+// reaches Nuvrel.log whole; the game thread's last-error value and errno
+// come through every report as they went in.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/dll/guarded_rows.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 #include "tests/rig/import_patch.h"
@@ -18,12 +22,14 @@ namespace {
 
 const char FallbackLog[] = "C:\\Nuvrel.log";
 
-TEST(CrashLogFiles, NeitherLogOpensAndTheGuardStillRepairsAndGoesOn) {
+TEST(CrashLogFiles, NoLogOpensAndTheGuardStillRepairsAndGoesOn) {
     HostModel host;
     ASSERT_TRUE(host.Start());
+    const MovedTemporaryFolder temporary;
     RemovePath(FallbackLog);
     ASSERT_TRUE(CreateDirectoryA("Nuvrel.log", nullptr));
     ASSERT_TRUE(CreateDirectoryA(FallbackLog, nullptr));
+    ASSERT_TRUE(CreateDirectoryA(temporary.CrashLogPath().c_str(), nullptr));
     const GuardCase& c = FindCase(0, "read-only previous node");
     for (int run = 1; run <= 2; ++run) {
         const CaseRun guarded = PlayCase(c);
@@ -36,6 +42,27 @@ TEST(CrashLogFiles, NeitherLogOpensAndTheGuardStillRepairsAndGoesOn) {
         }
     }
     EXPECT_EQ(host.Beeps(), 3) << "the first report still beeps";
+    RemovePath(FallbackLog);
+}
+
+// Where a standard user may create neither Nuvrel.log in the game's folder
+// nor C:\Nuvrel.log, the report reaches Nuvrel.log in his temporary folder.
+TEST(CrashLogFiles, WithBothLogPlacesClosedTheReportReachesTheTemporaryFolder) {
+    HostModel host;
+    ASSERT_TRUE(host.Start());
+    const MovedTemporaryFolder temporary;
+    RemovePath(FallbackLog);
+    ASSERT_TRUE(CreateDirectoryA("Nuvrel.log", nullptr));
+    ASSERT_TRUE(CreateDirectoryA(FallbackLog, nullptr));
+    const GuardCase& c = FindCase(0, "read-only previous node");
+    ASSERT_TRUE(PlayCase(c).exit.Trapped());
+    const std::string log = ReadBytes(temporary.CrashLogPath());
+    EXPECT_NE(log.find(std::string(" prevented crash at offset 0x000016a2 (eip: 0x004016a2, "
+                                   "sub_401690).\t") +
+                       c.reports[0] + "\r\n\t\t\t\t\teax="),
+              std::string::npos)
+        << "the temporary Nuvrel.log: " << log;
+    EXPECT_EQ(host.Reports(), 0);
     RemovePath(FallbackLog);
 }
 
@@ -143,14 +170,33 @@ int __cdecl HeldClose(FILE* file) {
     return pluginClose(file);
 }
 
-// A report whose writer is held up in the middle of its file work delays
-// another thread's report only for a while: that report then goes on as if
-// there were no turns, and, the held writer having Nuvrel.log open, goes to
-// C:\Nuvrel.log.
-TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhile) {
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++found;
+    return found;
+}
+
+// A report whose writer is held up in the middle of its file work holds up
+// the reports after it only for a while, counted from when it took its turn:
+// 50 ms in all, not 50 ms each. They then go on as if there were no turns
+// and, the held writer having Nuvrel.log open, go to C:\Nuvrel.log.
+TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhileInAll) {
     RemovePath(FallbackLog);
     HostModel host;
     ASSERT_TRUE(host.Start());
+    // Without its jump a patch's site faults and writes nothing: no close
+    // would ever be held.
+    for (const int patch : {14, 40})
+        ASSERT_TRUE(host.InPlugin(JumpTarget(FindGuardedSite(patch)->site)))
+            << "patch " << patch << " is not installed";
     PrepareGameData(Firing(14).data, CaseDataWords);
     closeReached = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     closeReleased = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -164,26 +210,109 @@ TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhile) {
         RunSiteOnThisThread(FindGuardedSite(patch)->site, c.cpu);
     };
     std::thread held(play, 14);
-    ASSERT_EQ(WaitForSingleObject(closeReached, 10000), WAIT_OBJECT_0) << "the first close";
-    HANDLE otherDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::thread other([&] {
-        play(40);
-        SetEvent(otherDone);
+    if (WaitForSingleObject(closeReached, 10000) != WAIT_OBJECT_0) {
+        SetEvent(closeReleased);
+        held.join();
+        FAIL() << "the held report never reached its close";
+    }
+    constexpr int Others = 10;
+    double othersMilliseconds = 0;
+    HANDLE othersDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread others([&] {
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        for (int other = 0; other < Others; ++other) play(40);
+        othersMilliseconds = MillisecondsSince(start);
+        SetEvent(othersDone);
     });
-    EXPECT_EQ(WaitForSingleObject(otherDone, 10000), WAIT_OBJECT_0)
-        << "the other report waits for the held one";
+    const bool othersWent = WaitForSingleObject(othersDone, 10000) == WAIT_OBJECT_0;
     SetEvent(closeReleased);
-    other.join();
+    others.join();
     held.join();
     ReplaceImport(host.plugin, "msvcrt.dll", "fclose", reinterpret_cast<void*>(pluginClose));
     CloseHandle(closeReached);
     CloseHandle(closeReleased);
-    CloseHandle(otherDone);
+    CloseHandle(othersDone);
+    EXPECT_TRUE(othersWent) << "the other reports wait for the held one";
+    // Ten waits of 50 ms each would take 500 ms.
+    EXPECT_LT(othersMilliseconds, 250.0) << "milliseconds the " << Others << " reports took";
 
     const std::string local = host.CrashLog(), fallback = ReadBytes(FallbackLog);
     EXPECT_NE(local.find("sub_475D80"), std::string::npos) << "Nuvrel.log: " << local;
     EXPECT_EQ(local.find("sub_5E6680"), std::string::npos) << "Nuvrel.log: " << local;
-    EXPECT_NE(fallback.find("sub_5E6680"), std::string::npos) << "C:\\Nuvrel.log: " << fallback;
+    EXPECT_EQ(Count(fallback, "sub_5E6680"), Others) << "C:\\Nuvrel.log: " << fallback;
+    RemovePath(FallbackLog);
+}
+
+// The game's code may read the thread's last-error value and errno after a
+// guarded place as it set them before: a guard's pass keeps both, whether it
+// writes a report, where the report goes, and when it is past the line cap;
+// and so do a fault at a guarded access, with its report, and the line of an
+// unguarded access (a row taken out), whose fault goes on.
+TEST(CrashLogFiles, AGuardKeepsTheGameThreadsLastErrorAndErrno) {
+    const GuardCase sound = FindCase(40, "odd value halved"), corrupt = Firing(40);
+    enum Access { InLine, AtARow, RowTakenOut };
+    const struct {
+        const char* name;
+        const GuardCase* run;  // null: the first corrupt case whose fault lies at a row
+        Access access;
+        int runsBefore;  // of the same case, since Load
+        int folders;     // of Nuvrel.log, C:\Nuvrel.log and the temporary one, in that order
+        int grows;       // the file that gets the line, in that order; -1: none
+        bool faults;     // the run ends in the game's fault, not at the case's exit
+    } rows[] = {
+        {"a sound pass", &sound, InLine, 0, 0, -1, false},
+        {"a first report, with its beeps and line", &corrupt, InLine, 0, 0, 0, false},
+        {"a report whose Nuvrel.log is a folder", &corrupt, InLine, 1, 1, 1, false},
+        {"a report to the temporary folder", &corrupt, InLine, 1, 2, 2, false},
+        {"a report lost", &corrupt, InLine, 1, 3, -1, false},
+        {"a report past the cap", &corrupt, InLine, 15, 0, -1, false},
+        {"a fault at a guarded access, with its report", nullptr, AtARow, 0, 0, 0, false},
+        {"the line of an unguarded access", nullptr, RowTakenOut, 0, 0, 0, true},
+    };
+    for (const auto& row : rows) {
+        RemovePath(FallbackLog);
+        HostModel host;
+        ASSERT_TRUE(host.Start()) << row.name;
+        const MovedTemporaryFolder temporary;
+        const RowAtFault atARow = row.run ? RowAtFault{} : FirstRowOfACorruptCase(host);
+        const GuardCase& run = row.run ? *row.run : *atARow.c;
+        ASSERT_NE(&run, nullptr) << row.name << ": no corrupt case faults at a row";
+        const WithoutRow unguarded(host, row.access == RowTakenOut ? atARow.row.instruction : 0);
+        const uint32_t site = FindGuardedSite(run.patch)->site;
+        for (int again = 0; again < row.runsBefore; ++again) {
+            PrepareGameData(run.data, CaseDataWords);
+            RunSiteOnThisThread(site, run.cpu);
+        }
+        const std::string files[3] = {"Nuvrel.log", FallbackLog, temporary.CrashLogPath()};
+        size_t sizes[3];
+        for (int file = 0; file < 3; ++file) {
+            if (file < row.folders) {
+                RemovePath(files[file]);
+                CreateDirectoryA(files[file].c_str(), nullptr);
+            }
+            sizes[file] = ReadBytes(files[file]).size();
+        }
+        PrepareGameData(run.data, CaseDataWords);
+        SetLastError(0x20000123);
+        errno = 0x4567;
+        const ThreadExit exit = RunSiteOnThisThread(site, run.cpu);
+        const DWORD lastError = GetLastError();
+        const int error = errno;
+
+        EXPECT_EQ(lastError, 0x20000123u) << row.name << ": last error";
+        EXPECT_EQ(error, 0x4567) << row.name << ": errno";
+        if (row.faults) {
+            EXPECT_EQ(exit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION)) << row.name;
+        } else {
+            EXPECT_EQ(exit.code, static_cast<uint32_t>(EXCEPTION_BREAKPOINT)) << row.name;
+            EXPECT_EQ(exit.address, run.exit) << row.name;
+        }
+        for (int file = 0; file < 3; ++file)
+            EXPECT_EQ(ReadBytes(files[file]).size() > sizes[file], file == row.grows)
+                << row.name << ": " << files[file];
+        for (const std::string& file : files) RemovePath(file);
+    }
     RemovePath(FallbackLog);
 }
 

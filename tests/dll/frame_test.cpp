@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "tests/frame/frame_state.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
+#include "tests/rig/import_patch.h"
 
 namespace {
 
@@ -29,11 +31,15 @@ public:
     SiteExit Run(const char* stub, const CpuState& cpu, uint32_t verdict = 0) {
         *state = {verdict, 0, {}, 0, 0, 0};
         ClearModelCalls();
-        const std::string name = std::string("Patch") + stub + "Stub";
         SiteEntry entry{cpu, {}, {}};
         entry.stack[1] = 0x5107A4;
         entry.stack[0xB4 / 4] = 0x5107B4;
-        return RunSite(reinterpret_cast<uint32_t>(GetProcAddress(module, name.c_str())), entry);
+        return RunSite(Entry(stub), entry);
+    }
+
+    uint32_t Entry(const char* stub) const {
+        const std::string name = std::string("Patch") + stub + "Stub";
+        return reinterpret_cast<uint32_t>(GetProcAddress(module, name.c_str()));
     }
 
     HMODULE module;
@@ -245,6 +251,166 @@ TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
         EXPECT_EQ(Hex(stubs.state->gameSlot4), "0x005107a4") << where << ": game [ESP+4]";
         EXPECT_EQ(Hex(stubs.state->word), Hex(c.word)) << where << ": word handed in";
     }
+}
+
+// A guarded access that faults goes on at its fixup with every register and
+// flag as before it, a guard page keeping its guard; one that does not is
+// the bare access.
+TEST(GuardFrame, GuardedAccessGoesOnAtItsFixupAsBeforeTheAccess) {
+    FrameStubs stubs;
+    const Word data[] = {{WritablePage + 4, 0x5EED}, {ReadOnlyPage + 4, 0x5EED2}};
+    const struct {
+        const char* name;
+        uint32_t ecx;  // the stub loads [ecx + 4]
+        bool faults;
+        uint32_t loaded;
+    } cases[] = {
+        {"writable", WritablePage, false, 0x5EED}, {"read-only", ReadOnlyPage, false, 0x5EED2},
+        {"no access", NoAccessPage - 4, true, 0},  {"unmapped", UnmappedPage, true, 0},
+        {"guard page", GuardPage - 4, true, 0},    {"null", 0xFFFFFFFC, true, 0},
+    };
+    for (const auto& c : cases) {
+        PrepareGameData(data, sizeof data / sizeof data[0]);
+        CpuState cpu = game;
+        cpu.ecx = c.ecx;
+        cpu.eflags = CF | PF | SF | OF;  // none of them the load's, all kept
+        const SiteExit exit = stubs.Run("FrameGuardedLoad", cpu);
+        ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), c.faults ? "0x00be01a0" : "0x00be0190") << c.name;
+        CpuState expected = cpu;
+        if (!c.faults) expected.eax = c.loaded;
+        ExpectRegistersOf(exit, expected, c.name);
+        EXPECT_EQ(exit.EspMoved(), -4) << c.name << ": the stub's push";
+        EXPECT_EQ(Hex(exit.StackAt(-4)), Hex(game.esi)) << c.name << ": pushed esi";
+        EXPECT_EQ(Hex(exit.cpu.eflags & (CF | PF | ZF | SF | OF)), Hex(cpu.eflags)) << c.name;
+        EXPECT_EQ(stubs.state->calls, 0) << c.name;
+    }
+    EXPECT_TRUE(Guarded(GuardPage)) << "the guard page keeps its guard";
+}
+
+// The register line a report writes for a snapshot, and the empty line that
+// ends the report.
+std::string RegisterLine(const CpuState& cpu, uint32_t esp) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "\t\t\t\t\teax=%08x ebx=%08x ecx=%08x edx=%08x esi=%08x edi=%08x esp=%08x "
+                  "ebp=%08x\r\n\r\n",
+                  cpu.eax, cpu.ebx, cpu.ecx, cpu.edx, cpu.esi, cpu.edi, esp, cpu.ebp);
+    return line;
+}
+
+int frameBeeps = 0;
+BOOL WINAPI CountFrameBeep(UINT) {
+    ++frameBeeps;
+    return TRUE;
+}
+
+// Each case of a report stub: its registers, and the report it writes, if any.
+struct ReportCase {
+    const char* name;
+    CpuState cpu;
+    const char* message;  // null: no report
+};
+
+// Plays the cases on `stub`, the crash log and the patch's count fresh for
+// each: the fault exit with every register as at the access or the test, the
+// flags of a check that found a fault, and one report with the patch's
+// header, the message and the snapshot's registers, its esp 36 bytes below
+// the stub's push.
+void ExpectReports(FrameStubs& stubs, const char* stub, const char* header,
+                   std::span<const ReportCase> cases) {
+    ReplaceImport(stubs.module, "USER32.dll", "MessageBeep",
+                  reinterpret_cast<void*>(CountFrameBeep));
+    auto* counter = reinterpret_cast<uint32_t*>(
+        GetProcAddress(stubs.module, (std::string("Patch") + stub + "Counter").c_str()));
+    ASSERT_NE(counter, nullptr) << stub;
+    for (const ReportCase& c : cases) {
+        RemovePath("Nuvrel.log");
+        frameBeeps = 0;
+        *counter = 0;
+        CpuState cpu = c.cpu;
+        cpu.eflags = CF | ZF | PF | SF | OF;  // the report's flags set afresh
+        const SiteExit exit = stubs.Run(stub, cpu);
+        const std::string where = std::string(stub) + ", " + c.name;
+        ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), c.message ? "0x00be01a0" : "0x00be0190") << where;
+        ExpectRegistersOf(exit, cpu, where);
+        EXPECT_EQ(exit.EspMoved(), -4) << where << ": the stub's push";
+        const std::string log = ReadBytes("Nuvrel.log");
+        if (!c.message) {
+            EXPECT_EQ(log, "") << where;
+            continue;
+        }
+        EXPECT_EQ(Hex(exit.cpu.eflags & (CF | PF | ZF | SF | OF)), Hex(0)) << where << ": flags";
+        const std::string line =
+            std::string(header) + c.message + "\r\n" + RegisterLine(cpu, exit.entryEsp - 4 - 36);
+        const size_t at = log.find(" prevented crash at offset ");
+        EXPECT_NE(at, std::string::npos) << where << ": " << log;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.substr(at), line) << where;
+        }
+        EXPECT_EQ(frameBeeps, 3) << where << ": the patch's first report beeps";
+        EXPECT_EQ(stubs.state->calls, 0) << where;
+    }
+}
+
+CpuState With(uint32_t ecx, uint32_t edx) {
+    CpuState cpu = game;
+    cpu.ecx = ecx;
+    cpu.edx = edx;
+    return cpu;
+}
+
+// An access that no check covers is reported with the address that faulted,
+// as a read or a write, also on a guard page.
+TEST(GuardFrame, AccessNoCheckCoversIsReportedWithTheAddressThatFaulted) {
+    ScratchDirectory directory;
+    FrameStubs stubs;
+    // The stub reads [edx], then writes [ecx].
+    const ReportCase cases[] = {
+        {"sound", With(WritablePage + 8, ReadOnlyPage), nullptr},
+        {"read of no access", With(WritablePage, NoAccessPage + 0x10),
+         "Read of 0x30020010 is faulty!"},
+        {"read of a guard page", With(WritablePage, GuardPage + 0x14),
+         "Read of 0x30041014 is faulty!"},
+        {"write to read-only", With(ReadOnlyPage + 0x20, WritablePage),
+         "Write to 0x30010020 is faulty!"},
+        {"write to a guard page", With(GuardPage + 0x24, WritablePage),
+         "Write to 0x30041024 is faulty!"},
+        {"write to null", With(0, WritablePage), "Write to 0x00000000 is faulty!"},
+    };
+    for (const ReportCase& c : cases) {
+        PrepareGameData(nullptr, 0);
+        ExpectReports(stubs, "FrameAccessFault",
+                      " prevented crash at offset 0x000001a0 (eip: 0x004001a0, frame access).\t",
+                      std::span(&c, 1));
+    }
+}
+
+// A call target must lie in an executable section of the game's image: the
+// model's code, or the test program's own code after it.
+TEST(GuardFrame, CallTargetOutsideTheGamesCodeIsReported) {
+    ScratchDirectory directory;
+    FrameStubs stubs;
+    CpuState outsideOwn = game;
+    outsideOwn.eax = stubs.Entry("FrameCallTarget");
+    const std::string ownMessage = "Call to " + Hex(outsideOwn.eax) + " is faulty!";
+    const auto target = [](uint32_t eax) {
+        CpuState cpu = game;
+        cpu.eax = eax;
+        return cpu;
+    };
+    const ReportCase cases[] = {
+        {"first byte of the game's code", target(0x401000), nullptr},
+        {"a game routine", target(0xBE0000), nullptr},
+        {"the program's own code", target(reinterpret_cast<uint32_t>(&RegisterLine)), nullptr},
+        {"the image's headers", target(0x400FFF), "Call to 0x00400fff is faulty!"},
+        {"game data", target(WritablePage), "Call to 0x30000000 is faulty!"},
+        {"null", target(0), "Call to 0x00000000 is faulty!"},
+        {"the stub's own code", outsideOwn, ownMessage.c_str()},
+    };
+    ExpectReports(stubs, "FrameCallTarget",
+                  " prevented crash at offset 0x000001b0 (eip: 0x004001b0, frame call).\t", cases);
 }
 
 }  // namespace

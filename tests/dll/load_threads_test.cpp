@@ -2,9 +2,12 @@
 // one passing through another site all the while. The parked thread's site
 // keeps the game's bytes, with a line; the other site gets its jump; neither
 // thread faults, the parked one finishes the game's code when let go, and
-// the plugin takes no lock while it holds the other threads.
+// the plugin takes no lock while it holds the other threads. And Load with a
+// thread it cannot open, hold or read, or with no list of the threads at all.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -256,3 +259,217 @@ TEST(LoadWithGameThreads, ParkedSiteStaysWholeAndTheSpunSiteGetsItsJump) {
 }
 
 }  // namespace
+
+namespace {
+
+// One of the plugin's thread calls fails for one thread of the test, as it
+// may for a thread an overlay injected or a protection layer guards: OpenThread
+// with access denied, SuspendThread, or GetThreadContext. The plugin's
+// handle to that thread cannot tell its id: it is the one its OpenThread
+// returned for the thread.
+enum class FailingCall { OpenThread, SuspendThread, GetThreadContext };
+FailingCall failingCall;
+DWORD failingThread;
+HANDLE failingHandle;
+decltype(&OpenThread) systemOpenThread;
+decltype(&SuspendThread) systemSuspendThread;
+decltype(&GetThreadContext) systemGetThreadContext;
+
+bool Fails(FailingCall call, HANDLE thread) {
+    return failingCall == call && thread && thread == failingHandle;
+}
+
+HANDLE WINAPI FailingOpenThread(DWORD access, BOOL inherit, DWORD id) {
+    if (failingCall == FailingCall::OpenThread && id == failingThread) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const HANDLE thread = systemOpenThread(access, inherit, id);
+    if (id == failingThread) failingHandle = thread;
+    return thread;
+}
+
+DWORD WINAPI FailingSuspendThread(HANDLE thread) {
+    if (!Fails(FailingCall::SuspendThread, thread)) return systemSuspendThread(thread);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return static_cast<DWORD>(-1);
+}
+
+BOOL WINAPI FailingGetThreadContext(HANDLE thread, CONTEXT* context) {
+    if (!Fails(FailingCall::GetThreadContext, thread))
+        return systemGetThreadContext(thread, context);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+void FailThreadCalls(HMODULE plugin) {
+    Replace(plugin, "KERNEL32.dll", "OpenThread", systemOpenThread, FailingOpenThread);
+    Replace(plugin, "KERNEL32.dll", "SuspendThread", systemSuspendThread, FailingSuspendThread);
+    Replace(plugin, "KERNEL32.dll", "GetThreadContext", systemGetThreadContext,
+            FailingGetThreadContext);
+}
+
+volatile bool runnerStop;
+DWORD WINAPI RunUntilStopped(void*) {
+    while (!runnerStop) YieldProcessor();
+    return 0;
+}
+
+std::string LeftOutLine(DWORD thread) {
+    return "Thread " + std::to_string(thread) +
+           " could not be held and read while the jumps were written\r\n";
+}
+
+// The sites of the game model that do not hold the plugin's jump.
+std::string SitesWithoutJump(const HostModel& host) {
+    std::string sites;
+    for (const GuardedSite& site : GuardedSites())
+        if (*reinterpret_cast<const uint8_t*>(site.site) != 0xE9 ||
+            !host.InPlugin(JumpTarget(site.site)))
+            sites += " " + std::to_string(site.patch);
+    return sites;
+}
+
+// The suspensions a thread has, without changing them; -1 when it cannot
+// be suspended (it has ended).
+int Suspensions(HANDLE thread) {
+    const DWORD previous = SuspendThread(thread);
+    if (previous == static_cast<DWORD>(-1)) return -1;
+    ResumeThread(thread);
+    return static_cast<int>(previous);
+}
+
+}  // namespace
+
+// A thread the plugin cannot open, hold or read almost surely stands in none
+// of the sites: it is left out, with one line naming it, and the sites are
+// written. A thread that is held and known to stand inside a site still
+// keeps that site whole. A thread whose suspension failed is not taken for
+// held: the plugin neither trusts where it was seen nor resumes it.
+TEST(LoadWithGameThreads, AThreadThatCannotBeHeldIsLeftOutAndTheSitesWritten) {
+    enum class Parked { No, Held, Failing };
+    const struct {
+        const char* name;
+        FailingCall call;
+        Parked parked;  // a thread parked inside patch 2's site, and whose call fails
+    } cases[] = {
+        {"OpenThread denied for a running thread", FailingCall::OpenThread, Parked::No},
+        {"OpenThread denied, and a held thread inside patch 2", FailingCall::OpenThread,
+         Parked::Held},
+        {"SuspendThread failing for the thread inside patch 2", FailingCall::SuspendThread,
+         Parked::Failing},
+        {"GetThreadContext failing for the thread inside patch 2", FailingCall::GetThreadContext,
+         Parked::Failing},
+    };
+    const Word data[] = {{ParkedNode + 4, ParkedLink}, {}};
+    PVOID handler = AddVectoredExceptionHandler(1, EndGameThread);
+    for (const auto& c : cases) {
+        PrepareGameData(data, 2);
+        HostModel host;
+        PluginDescriptor descriptor{};
+        ASSERT_TRUE(host.Query(AcceptedHost(), descriptor)) << c.name;
+        FailThreadCalls(host.plugin);
+        runnerStop = false;
+        DWORD runnerId;
+        HANDLE runner = CreateThread(nullptr, 0, RunUntilStopped, nullptr, 0, &runnerId);
+        parkedEnding = {};
+        HANDLE parked = c.parked == Parked::No ? nullptr : ParkInPatch2();
+        failingCall = c.call;
+        failingThread = c.parked == Parked::Failing ? parkedEnding.thread : runnerId;
+        failingHandle = nullptr;
+
+        EXPECT_TRUE(host.Load(AcceptedHost())) << c.name;
+
+        failingThread = 0;
+        const bool parkedKeepsItsSite = c.parked == Parked::Held;
+        EXPECT_EQ(SitesWithoutJump(host), parkedKeepsItsSite ? " 2" : "")
+            << c.name << ": patches without the plugin's jump";
+        EXPECT_EQ(
+            host.CrashLog(),
+            (parkedKeepsItsSite ? "Patch address " + Hex(ParkedSite) + " is in use by a thread\r\n"
+                                : "") +
+                LeftOutLine(c.parked == Parked::Failing ? parkedEnding.thread : runnerId))
+            << c.name << ": lines of the Load";
+        runnerStop = true;
+        EXPECT_TRUE(Joined(runner)) << c.name << ": the running thread never ended";
+        if (!parked) continue;
+        // Still parked, with the test's own suspension alone: the plugin let
+        // go what it held, and only that.
+        EXPECT_EQ(Suspensions(parked), 1) << c.name << ": suspensions of the parked thread";
+        if (!parkedKeepsItsSite) {
+            // Patch 2 now holds the jump: the thread leaves the game's code.
+            CONTEXT context;
+            context.ContextFlags = CONTEXT_CONTROL;
+            GetThreadContext(parked, &context);
+            context.Eip = reinterpret_cast<DWORD>(EndThisThread);
+            SetThreadContext(parked, &context);
+        }
+        while (ResumeThread(parked) > 1) {
+        }
+        EXPECT_TRUE(Joined(parked)) << c.name << ": the parked thread never ended";
+        if (parkedKeepsItsSite)
+            EXPECT_EQ(Hex(parkedEnding.address), Hex(ParkedExit))
+                << c.name << ": parked thread " << Describe(parkedEnding);
+    }
+    RemoveVectoredExceptionHandler(handler);
+}
+
+namespace {
+
+// The plugin's allocations fail during Load (those of one function, or all),
+// or so does its snapshot of the threads.
+bool mallocFails, reallocFails, snapshotFails;
+void* FailingMalloc(size_t bytes) { return mallocFails ? nullptr : systemMalloc(bytes); }
+void* FailingRealloc(void* block, size_t bytes) {
+    return reallocFails ? nullptr : systemRealloc(block, bytes);
+}
+void* FailingCalloc(size_t count, size_t bytes) {
+    return mallocFails ? nullptr : systemCalloc(count, bytes);
+}
+decltype(&CreateToolhelp32Snapshot) systemCreateSnapshot;
+HANDLE WINAPI FailingCreateSnapshot(DWORD flags, DWORD process) {
+    if (!snapshotFails) return systemCreateSnapshot(flags, process);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+// Without memory for its lists, or without a snapshot, the plugin cannot hold
+// the game's threads (a running one among them): it writes every jump with
+// them running, says so in one line, and the game goes on.
+TEST(LoadWithGameThreads, LoadThatCannotListTheThreadsWritesTheJumpsWithThemRunning) {
+    const struct {
+        const char* name;
+        bool malloc, realloc, snapshot;
+    } cases[] = {{"malloc failing", true, false, false},
+                 {"realloc failing", false, true, false},
+                 {"every allocation failing", true, true, false},
+                 {"the thread snapshot failing", false, false, true}};
+    for (const auto& c : cases) {
+        HostModel host;
+        PluginDescriptor descriptor{};
+        ASSERT_TRUE(host.Query(AcceptedHost(), descriptor)) << c.name;
+        Replace(host.plugin, "msvcrt.dll", "malloc", systemMalloc, FailingMalloc);
+        Replace(host.plugin, "msvcrt.dll", "realloc", systemRealloc, FailingRealloc);
+        Replace(host.plugin, "msvcrt.dll", "calloc", systemCalloc, FailingCalloc);
+        Replace(host.plugin, "KERNEL32.dll", "CreateToolhelp32Snapshot", systemCreateSnapshot,
+                FailingCreateSnapshot);
+        runnerStop = false;
+        HANDLE runner = CreateThread(nullptr, 0, RunUntilStopped, nullptr, 0, nullptr);
+        mallocFails = c.malloc;
+        reallocFails = c.realloc;
+        snapshotFails = c.snapshot;
+
+        EXPECT_TRUE(host.Load(AcceptedHost())) << c.name;
+
+        mallocFails = reallocFails = snapshotFails = false;
+        runnerStop = true;
+        EXPECT_TRUE(Joined(runner)) << c.name << ": the running thread never ended";
+        EXPECT_EQ(SitesWithoutJump(host), "") << c.name << ": patches without the plugin's jump";
+        EXPECT_EQ(host.CrashLog(),
+                  "The threads of the game could not be listed: the jumps were written while "
+                  "they ran\r\n")
+            << c.name << ": lines of the Load";
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
+#include "tests/rig/import_patch.h"
 
 namespace {
 
@@ -150,9 +151,19 @@ const FileCase fileCases[] = {
      "[Patches]\r\n5=0\r\n[Other]\r\n[Patches]\r\n6=0\r\n",
      {5},
      {}},
-    {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Patches]\r\n12=0\r\n", {12}, {}},
+    // Wine's profile functions read through the mark; those of some Windows
+    // systems may not (see AByteOrderMarkThatHidesTheSectionIsNamed).
+    {"UTF-8 with a byte order mark, read by Wine", "\xEF\xBB\xBF[Patches]\r\n12=0\r\n", {12}, {}},
     {"UTF-16 with a byte order mark", Utf16(Patches("12=0\r\n")), {12}, {}},
     {"a long entry is quoted cut", Patches(LongKey + "=0\r\n"), {}, {std::string(64, '7') + "..."}},
+    {"an entry of 64 characters is quoted whole",
+     Patches(std::string(62, '7') + "=0\r\n"),
+     {},
+     {std::string(62, '7') + "=0"}},
+    {"an entry of 65 characters is quoted cut",
+     Patches(std::string(63, '7') + "=0\r\n"),
+     {},
+     {std::string(63, '7') + "=..."}},
     {"sixteen entries that mean nothing: fifteen lines",
      Patches("a=0\r\nb=0\r\nc=0\r\nd=0\r\ne=0\r\nf=0\r\ng=0\r\nh=0\r\ni=0\r\nj=0\r\nk=0\r\nl=0\r\n"
              "m=0\r\nn=0\r\no=0\r\np=0\r\n12=0\r\n"),
@@ -170,6 +181,75 @@ TEST(PatchSwitches, WithoutAFileLoadIsAsAlways) {
     ASSERT_TRUE(host.Start());
     EXPECT_EQ(Names(SitesLeftAlone(host, "no file")), "");
     EXPECT_EQ(host.CrashLog(), "");
+}
+
+// A game folder whose name has characters outside the ANSI code page, as
+// Polish and Japanese names have: the plugin finds Nuvrel.ini there all the
+// same.
+TEST(PatchSwitches, AGameFolderNamedOutsideTheAnsiCodePage) {
+    const std::wstring name = L"Gra \u0142\u00f3d\u017a \u65e5\u672c\u8a9e";
+    BOOL unmapped = FALSE;
+    char ansi[64];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, ansi, sizeof ansi, nullptr,
+                        &unmapped);
+    ASSERT_TRUE(unmapped) << "the name fits the ANSI code page " << GetACP();
+    HostModel host(Placement::Preferred, name);
+    WriteBytes(SettingsFile, Patches("12=0\r\n"));
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(Names(SitesLeftAlone(host, "a folder named outside the code page")), "12 ");
+    EXPECT_EQ(host.CrashLog(), SwitchedOff(12));
+}
+
+// The profile functions of a system that takes a UTF-8 byte order mark for
+// part of the file's first line: in a file whose one section stands behind
+// the mark, they find no section at all.
+DWORD WINAPI NoSection(LPCWSTR, LPWSTR buffer, DWORD size, LPCWSTR) {
+    if (size >= 2) buffer[0] = buffer[1] = L'\0';
+    return 0;
+}
+DWORD WINAPI NoSectionNames(LPWSTR buffer, DWORD size, LPCWSTR) {
+    if (size >= 2) buffer[0] = buffer[1] = L'\0';
+    return 0;
+}
+
+// Where such a system hides [Patches] behind the mark, a line says so, and
+// every patch stays on; where the mark hides another line, or the system
+// reads the section, or there is no mark, no line is written about it.
+TEST(PatchSwitches, AByteOrderMarkThatHidesTheSectionIsNamed) {
+    const std::string Mark = "\xEF\xBB\xBF";
+    const std::string hidden =
+        "Nuvrel.ini: [Patches] behind a UTF-8 byte order mark is not read; save the file "
+        "without the mark\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool markHides;  // the profile functions are those of such a system
+        std::string log;
+    } cases[] = {
+        {"the mark before [Patches]", Mark + "[Patches]\r\n12=0\r\n", true, hidden},
+        {"the mark before a header in other case, with blanks", Mark + " [patches]\t\n12=0\n", true,
+         hidden},
+        {"the mark before a comment", Mark + "; Nuvrel\r\n[Patches]\r\n12=0\r\n", true, ""},
+        {"the mark before another section", Mark + "[Other]\r\n[Patches]\r\n12=0\r\n", true, ""},
+        {"no mark", "[Patches]\r\n12=0\r\n", true, ""},
+        {"three other bytes before [Patches]", "abc[Patches]\r\n12=0\r\n", true, ""},
+        {"the mark before an empty section that is read", Mark + "[Patches]\r\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        HostModel host;
+        WriteBytes(SettingsFile, c.bytes);
+        if (c.markHides) {
+            ASSERT_NE(ReplaceImport(host.plugin, "KERNEL32.dll", "GetPrivateProfileSectionW",
+                                    reinterpret_cast<void*>(NoSection)),
+                      nullptr);
+            ASSERT_NE(ReplaceImport(host.plugin, "KERNEL32.dll", "GetPrivateProfileSectionNamesW",
+                                    reinterpret_cast<void*>(NoSectionNames)),
+                      nullptr);
+        }
+        ASSERT_TRUE(host.Start()) << c.name;
+        EXPECT_EQ(Names(SitesLeftAlone(host, c.name)), "") << c.name;
+        EXPECT_EQ(host.CrashLog(), c.log) << c.name;
+    }
 }
 
 // A settings file that cannot be read is no settings file.

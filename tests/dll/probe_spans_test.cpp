@@ -34,34 +34,21 @@ constexpr uint32_t NoAccess = NoAccessPage + 0x100;
 
 // Patches 0 to 5: list nodes and heap blocks (tests/game/heap_cases.cpp).
 namespace lists {
-constexpr uint32_t Node = WritablePage + 0x100, Previous = WritablePage + 0x200,
-                   Next = WritablePage + 0x300, Heap = WritablePage + 0x400;
+constexpr uint32_t Node = WritablePage + 0x100, Previous = WritablePage + 0x200;
 
 const ProbeRow rows[] = {
-    // Each neighbour is probed for the store into its link.
-    {0, "two sound neighbours", {Write(Previous + 0x0C, 4), Write(Next + 0x08, 4)}},
-    {0, "no neighbours", {}},
-    // The check cuts the node's previous link behind a write probe.
-    {0,
-     "read-only previous node",
-     {Write(ReadOnly + 0x0C, 4), Write(Node + 0x08, 4), Write(Next + 0x08, 4)}},
-    // The silent cut of the next link is probed as well.
-    {0,
-     "read-only next node, cut silently",
-     {Write(Previous + 0x0C, 4), Write(ReadOnly + 0x08, 4), Write(Node + 0x0C, 4)}},
-    {1, "list ends", {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(Next + 0x04, 4)}},
-    {1,
-     "walk reaches an unreadable node",
-     {Read(Node + 0x04, 4), Read(Previous + 0x04, 4), Read(NoAccess + 0x04, 4)}},
-    {2, "one step", {Read(Node + 0x04, 4)}},
-    // Check A proves the block's two links; check B the next block.
-    {3, "block between two blocks", {Read(Node, 8), Write(Next, 4)}},
-    {3, "lone block", {Read(Node, 8)}},
-    {3, "unreadable block", {Read(NoAccess, 8), Write(Heap + 0x44, 4)}},
-    {3, "read-only next block", {Read(Node, 8), Write(ReadOnly, 4), Write(Node + 0x04, 4)}},
-    {4, "in front of a block", {Write(Next, 4)}},
-    {4, "empty list", {}},
-    {4, "read-only first block", {Write(ReadOnly, 4), Write(Heap + 0x44, 4)}},
+    // The stubs' own loads and stores are the tests; only patch 5, whose
+    // game code behind the exit writes and reads, probes.
+    {0, "two sound neighbours", {}},
+    {0, "read-only previous node", {}},
+    {0, "read-only next node, cut silently", {}},
+    {1, "walk reaches an unreadable node", {}},
+    {2, "one step", {}},
+    {3, "block between two blocks", {}},
+    {3, "unreadable block", {}},
+    {3, "read-only next block", {}},
+    {4, "in front of a block", {}},
+    {4, "read-only first block", {}},
     {5, "backwards", {Write(Node, 4), Read(Previous, 4)}},
     // The source is tested only when the destination passed.
     {5, "read-only destination, unreadable source", {Write(ReadOnly, 4)}},
@@ -72,134 +59,105 @@ const ProbeRow rows[] = {
 // (tests/game/extradata_cases.cpp).
 namespace objects {
 constexpr uint32_t List = WritablePage + 0x144, Entry1 = WritablePage + 0x300,
-                   Entry2 = WritablePage + 0x340, Entry3 = WritablePage + 0x380,
-                   Object = WritablePage + 0x400, Object2 = WritablePage + 0x440,
-                   Member = WritablePage + 0x500, Table = WritablePage + 0x600,
-                   Node1 = WritablePage + 0x700, Node2 = WritablePage + 0x740,
-                   Node3 = WritablePage + 0x780, Item1 = WritablePage + 0x800,
-                   Item2 = WritablePage + 0x840, Item3 = WritablePage + 0x880;
+                   Object = WritablePage + 0x400, Member = WritablePage + 0x500,
+                   Table = WritablePage + 0x600, Node1 = WritablePage + 0x700,
+                   Node2 = WritablePage + 0x740, Node3 = WritablePage + 0x780,
+                   Item1 = WritablePage + 0x800, Item2 = WritablePage + 0x840,
+                   Item3 = WritablePage + 0x880;
 
 const ProbeRow rows[] = {
     {6, "list with the lowest game vtable", {}},
-    // Each entry a link leads to is proven up to its own link.
-    {7, "walk to the last of three entries", {Read(Entry2, 12), Read(Entry3, 12)}},
-    // A link of 0 fails like an unreadable one, and is cut.
-    {7, "link of 0 at the site", {Read(0, 12), Write(Entry1 + 0x08, 4)}},
-    {7,
-     "third link unreadable",
-     {Read(Entry2, 12), Read(Entry3, 12), Read(NoAccess, 12), Write(Entry3 + 0x08, 4)}},
-    // The readability test is made whatever the vtable test found.
-    {8, "list with a game vtable", {Read(List, 4)}},
-    {8, "vtable just above the game's", {Read(List, 4)}},
-    // The lookup tests the links of the entries it compared, and stops at
-    // the match.
-    {9, "second entry has the type", {Read(Entry1, 12), Read(Entry2, 12), Read(Entry3, 12)}},
+    // The walks' own reads test the entries: no probe.
+    {7, "walk to the last of three entries", {}},
+    {7, "link of 0 at the site", {}},
+    {7, "third link unreadable", {}},
+    {8, "list with a game vtable", {}},
+    {8, "vtable just above the game's", {}},
+    {9, "second entry has the type", {}},
     {9, "empty list", {}},
-    // The last entry's link is 0: the end of the chain, not probed.
-    {9, "no entry has the type", {Read(Entry1, 12), Read(Entry2, 12)}},
-    {9, "unreadable first entry", {Read(NoAccess, 12), Write(List + 0x04, 4)}},
-    {9,
-     "first entry's link unreadable",
-     {Read(Entry1, 12), Read(NoAccess, 12), Write(Entry1 + 0x08, 4)}},
-    {10, "two links", {Read(Object2 + 0x0C, 4)}},
-    {11, "writable destination", {Write(Object, 4)}},
+    {9, "no entry has the type", {}},
+    // The checks' repairs write behind a write probe.
+    {9, "unreadable first entry", {Write(List + 0x04, 4)}},
+    {9, "first entry's link unreadable", {Write(Entry1 + 0x08, 4)}},
+    {10, "two links", {}},
+    {11, "writable destination", {}},
+    // The game writes the object and reads through the argument behind the exit.
     {12, "writable object", {Write(Object, 4)}},
     {13, "readable argument", {Read(Object, 4)}},
     {14, "object", {}},
-    {15, "member", {Read(Member + 0x1C, 4)}},
+    {15, "member", {}},
     {16, "object with the lowest game vtable", {}},
     {16, "object with a vtable just below the game's", {Write(Table + 0x08, 4)}},
-    {17, "object with a member", {Read(Object, 16)}},
-    {17, "vtable just above the game's", {Read(Object, 16)}},
+    {17, "object with a member", {}},
+    {17, "vtable just above the game's", {}},
     {18, "lowest game vtable", {}},
-    {19, "pointer", {Read(Member, 4)}},
-    // P, then each node, and each nonzero link before it is followed.
-    {20,
-     "items 5, 0 and 7",
-     {Read(Member, 4), Read(Node1, 4), Read(Node2, 4), Read(Node2, 4), Read(Node3, 4),
-      Read(Node3, 4)}},
-    {20, "unreadable first node", {Read(Member, 4), Read(NoAccess, 4), Write(Object, 4)}},
-    {20, "empty list", {Read(Member, 4)}},
-    {20,
-     "second node's link unreadable",
-     {Read(Member, 4), Read(Node1, 4), Read(Node2, 4), Read(Node2, 4), Read(NoAccess, 4),
-      Write(Node2 + 0x04, 4)}},
-    // The float beside the counter is written too.
-    {21, "counter wraps to 0", {Write(Object + 0x50, 8)}},
+    {19, "pointer", {}},
+    {20, "items 5, 0 and 7", {}},
+    {20, "unreadable first node", {}},
+    {20, "empty list", {}},
+    // The check cuts the link behind a write probe.
+    {20, "second node's link unreadable", {Write(Node2 + 0x04, 4)}},
+    // The float is stored after the counter is raised: its word is probed first.
+    {21, "counter wraps to 0", {Write(Object + 0x50, 4)}},
     {22, "argument with the highest game vtable", {}},
     {23, "result through the pointer", {}},
-    // An empty pair is no object.
     {24, "pair of two zero dwords", {}},
-    {24, "pair linking a game object", {Read(Member, 4)}},
-    {24, "pair linking an object outside the game's vtables", {Read(Member, 4), Write(Object, 4)}},
-    {24, "pair with only its second dword", {Read(0, 4), Write(Object, 4)}},
-    {25, "returned object", {Read(Member + 0x04, 4)}},
+    {24, "pair linking a game object", {}},
+    {24, "pair linking an object outside the game's vtables", {Write(Object, 4)}},
+    {24, "pair with only its second dword", {Write(Object, 4)}},
+    {25, "returned object", {}},
     {26, "world object with a base object", {}},
     // The ids of the report are read guarded, without a probe.
     {26, "base object pointer 0", {}},
-    {27, "entry 0x2C", {Read(Table + 0x0C, 4)}},
-    {27, "unreadable table", {Read(NoAccess + 0x0C, 4)}},
-    {28,
-     "three nodes with writable items",
-     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(Node2, 8),
-      Write(Item2 + 0x04, 4), Read(Node3, 8), Write(Item3 + 0x04, 4)}},
-    {28,
-     "unreadable second node",
-     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(NoAccess, 8),
-      Write(Node1 + 0x04, 4)}},
-    // A node without an item ends the walk before the item's test.
-    {28,
-     "second node without an item",
-     {Read(Object + 0x08, 4), Read(Node1, 8), Write(Item1 + 0x04, 4), Read(Node2, 8)}},
-    {28,
-     "read-only item",
-     {Read(Object + 0x08, 4), Read(Node1, 8), Write(ReadOnly + 0x04, 4), Write(Node1, 4)}},
-    {29, "node with an item and a next node", {Read(Node1, 8), Read(Node2, 4)}},
-    // The end of a chain is no link to cut.
-    {29, "last node", {Read(Node1, 8)}},
-    {29, "unreadable link", {Read(Node1, 8), Read(NoAccess, 4), Write(Node1 + 0x04, 4)}},
+    {27, "entry 0x2C", {}},
+    {27, "unreadable table", {}},
+    {28, "three nodes with writable items", {}},
+    {28, "unreadable second node", {}},
+    {28, "second node without an item", {}},
+    {28, "read-only item", {}},
+    {29, "node with an item and a next node", {}},
+    {29, "last node", {}},
+    {29, "unreadable link", {}},
 };
 }  // namespace objects
 
 // Patches 30 to 50: menus, actors and AI processes
 // (tests/game/interface_cases.cpp).
 namespace menus {
-constexpr uint32_t Object = WritablePage + 0x100, Member = WritablePage + 0x200,
-                   Node1 = WritablePage + 0x400, Node3 = WritablePage + 0x420,
-                   Table = WritablePage + 0xC00, CellRecord = WritablePage + 0x1000;
+constexpr uint32_t Member = WritablePage + 0x200;
 
 const ProbeRow rows[] = {
-    {30, "bit 3 set", {Read(Object + 0x48, 4)}},
-    // EDI + EDX×4 + 4 with EDI the record and EDX = 15×2 + 3×1 + 138.
-    {31, "16-bit cell", {Read(CellRecord + 0x2B0, 4)}},
+    // The game's own reads are the tests: no probe.
+    {30, "bit 3 set", {}},
+    {31, "16-bit cell", {}},
+    // The field at +0x130 is read by the game behind the resume address.
     {32, "global set", {Read(Member + 0x130, 4)}},
     // The link at ECX+0x10 is read guarded: an object that cannot give it
     // leaves no field to probe.
     {32, "unreadable object", {}},
     {33, "game vtable", {}},
     {34, "list runs out", {}},
-    {35, "byte clear", {Read(Object, 6)}},
-    {36, "virtual call", {Read(Object, 4)}},
-    {37, "vtable slot", {Read(Object, 4)}},
-    {38, "embedded object", {Read(Object + 0x24, 4)}},
+    {35, "byte clear", {}},
+    {36, "virtual call", {}},
+    {37, "vtable slot", {}},
+    {38, "embedded object", {}},
     {39, "member's virtual call", {}},
     {40, "odd value halved", {}},
-    {41, "pointer set", {Read(Object, 4)}},
+    {41, "pointer set", {}},
     {42, "byte 0x22", {}},
     {43, "game vtable", {}},
     {44, "bit 0 set", {}},
-    {45, "member's vtable slot", {Read(Member, 4)}},
+    {45, "member's vtable slot", {}},
     {46, "pointer set", {}},
     {46, "null pointer", {}},
-    {47, "entry 0x2C", {Read(Table + 12, 4)}},
+    {47, "entry 0x2C", {}},
     {48, "vtable slot", {}},
-    {49, "vtable slot", {Read(Object, 4)}},
-    {50, "step to the next node", {Read(Node1, 8)}},
-    // The link that led to the bad node is cut behind a write probe of its four bytes.
-    {50, "unreadable node cut off", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
-    // The probe is made whatever EDX holds, a link elsewhere or nothing.
-    {50, "unreadable first node, EDX links elsewhere", {Read(NoAccess, 8), Write(Node3 + 4, 4)}},
-    {50, "unreadable first node, EDX null", {Read(NoAccess, 8), Write(4, 4)}},
+    {49, "vtable slot", {}},
+    {50, "step to the next node", {}},
+    // The cut of the link that led to the bad node is its own test.
+    {50, "unreadable node cut off", {}},
+    {50, "unreadable first node, EDX links elsewhere", {}},
+    {50, "unreadable first node, EDX null", {}},
 };
 }  // namespace menus
 

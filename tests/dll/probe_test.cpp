@@ -18,47 +18,23 @@ namespace {
 
 const Register allRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 
+uint32_t Moved(uint32_t value) { return MovedToTheGuardPage(value); }
+
 std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", value);
     return text;
 }
 
-bool IntoNoAccess(uint32_t value) { return value - NoAccessPage < 0x1000; }
-uint32_t Moved(uint32_t value) {
-    return IntoNoAccess(value) ? value - NoAccessPage + GuardPage : value;
-}
-
-// The case with every pointer into the no-access page moved into the guard
-// page; false when it has none.
-bool MovedToTheGuardPage(const GuardCase& c, GuardCase& moved) {
-    moved = c;
-    bool any = false;
-    for (Register r : allRegisters) {
-        uint32_t& value = RegisterIn(moved.cpu, r);
-        any = any || IntoNoAccess(value);
-        value = Moved(value);
-    }
-    for (Word& word : moved.data) {
-        if (!word.address) break;
-        any = any || IntoNoAccess(word.value);
-        word = {Moved(word.address), Moved(word.value)};
-    }
-    for (StackWord& word : moved.stack) {
-        if (word.offset == NoSlot) continue;
-        any = any || IntoNoAccess(word.value);
-        word.value = Moved(word.value);
-    }
-    return any;
-}
-
 // The run as the guard page case must repeat it: its addresses and register
 // values into the no-access page moved, in the numbers of the log as well.
 std::string MovedText(std::string text) {
     for (const std::string prefix : {"0x", "="}) {
-        const std::string from = prefix + "3002", to = prefix + "3004";
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
-            text.replace(at, from.size(), to);
+        for (const auto& [page, moved] : {std::pair{"30020", "30041"}, std::pair{"3001f", "30040"}}) {
+            const std::string from = prefix + page, to = prefix + moved;
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+                text.replace(at, from.size(), to);
+        }
     }
     return text;
 }

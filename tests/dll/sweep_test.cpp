@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "patch/patch_record.h"
+#include "tests/dll/guarded_rows.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -193,6 +194,7 @@ std::string Hex(uint32_t value) {
 }
 
 TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
+    const std::set<int> listed = PatchesWithListedUnguardedAccesses();
     int runs = 0, pluginFaults = 0, gameFaults = 0, wrongExits = 0, gamesOwn = 0, asTheGame = 0;
     for (const GuardedSite& site : GuardedSites()) {
         // Every exit the patch's rows state, and every fault of the game it
@@ -310,6 +312,13 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                         return exit.dataAddress - p.address < p.bytes;
                     });
                 const bool inPlugin = host.InPlugin(exit.address);
+                if (inPlugin && !listed.count(c.patch)) {
+                    ++pluginFaults;
+                    ADD_FAILURE() << where << ", varied: " << exit.Describe()
+                                  << " inside Nuvrel.dll, and the README lists no unguarded "
+                                     "access of the patch";
+                    continue;
+                }
                 if ((asInTheGame && (!prevented.count(game.address) || beyondProbes)) ||
                     (!inPlugin && beyondProbes)) {
                     ++gamesOwn;

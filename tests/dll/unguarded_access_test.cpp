@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/dll/guarded_rows.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -87,37 +88,6 @@ private:
     void* last;
 };
 
-// Patch 16 loads the table pointer of the object in EDI and reads the slot
-// through it before its check, which tests only the slot's object.
-GuardCase UnreadableTable() {
-    GuardCase c = FindCase(16, "empty slot");
-    for (Word& word : c.data)
-        if (word.address == c.cpu.edi + 0x40) word.value = NoAccessPage + 0x100;
-    return c;
-}
-
-// Patch 18 loads the vtable of the object in EAX, its stub's first
-// instruction, before its check tests that vtable.
-GuardCase UnreadableObject() {
-    GuardCase c = FindCase(18, "lowest game vtable");
-    c.cpu.eax = NoAccessPage + 0x100;
-    return c;
-}
-
-// Patch 20 loads the list pointer through the tested P, and reads the list
-// through it untested, past a conditional exit of its stub.
-uint32_t PointerP(const GuardCase& c) {
-    for (const StackWord& word : c.stack)
-        if (word.offset == 0x1C) return word.value;
-    return 0;
-}
-GuardCase UnreadableList() {
-    GuardCase c = FindCase(20, "empty list");
-    for (Word& word : c.data)
-        if (word.address == PointerP(c)) word.value = NoAccessPage + 0x100;
-    return c;
-}
-
 std::string UnguardedLine(int patch, uint32_t data, const CpuState& at) {
     const GuardedSite& site = *FindGuardedSite(patch);
     char text[300];
@@ -130,65 +100,47 @@ std::string UnguardedLine(int patch, uint32_t data, const CpuState& at) {
     return text;
 }
 
+std::string UnguardedLine(int patch, uint32_t data, const CONTEXT& at) {
+    return UnguardedLine(patch, data,
+                         CpuState{at.Eax, at.Ebx, at.Ecx, at.Edx, at.Esi, at.Edi, at.Esp, at.Ebp, 0});
+}
+
+// An access whose row is taken out faults unguarded: the line, with the
+// registers of the fault, once a patch and session; the fault goes on to the
+// next handler once, as it came, and ends the run there, not resumed.
 TEST(UnguardedAccess, FaultInAStubIsLoggedOnceAPatchAndGoesOnAsItCame) {
     HostModel host;
     ASSERT_TRUE(host.Start());
+    const RowAtFault first = FirstRowOfACorruptCase(host);
+    ASSERT_NE(first.c, nullptr) << "no corrupt case faults at a row";
+    const RowAtFault second = FirstRowOfACorruptCase(host, first.c->patch);
+    ASSERT_NE(second.c, nullptr) << "no corrupt case of another patch faults at a row";
+    const uint32_t hits = host.Hits(first.c->patch);
+    const int beeps = host.Beeps();
+    const std::string reports = host.CrashLog();
+
     WatchedExceptions exceptions;
     const Watch& seen = exceptions.seen;
-
-    const GuardCase table = UnreadableTable();
-    const uint32_t slot = NoAccessPage + 0x100 + 4 * table.cpu.ebx;
-    std::string expected;
-    for (int run = 1; run <= 2; ++run) {
+    std::string expected = reports;
+    for (const RowAtFault* at : {&first, &first, &second}) {
+        const std::string where = "patch " + std::to_string(at->c->patch) + " (" + at->c->name +
+                                  "), its row taken out";
+        const WithoutRow unguarded(host, at->row.instruction);
         const int faultsBefore = seen.faults;
-        const SiteExit exit = PlayCase(table).exit;
+        const SiteExit exit = PlayCase(*at->c).exit;
         ASSERT_EQ(exit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
-            << "run " << run << ": " << exit.Describe();
-        EXPECT_TRUE(host.InPlugin(exit.address)) << "run " << run << ": " << exit.Describe();
-        EXPECT_EQ(Hex(exit.dataAddress), Hex(slot)) << "run " << run;
-        EXPECT_EQ(seen.faults - faultsBefore, 1) << "run " << run << ": faults that reached the "
-                                                 << "test's last handler";
-        EXPECT_EQ(Hex(seen.faultAddress), Hex(exit.address)) << "run " << run;
-        if (run == 1) {
-            // The stub has loaded the table pointer and pushed nothing.
-            CpuState at = table.cpu;
-            at.edx = NoAccessPage + 0x100;
-            at.esp = exit.entryEsp;
-            expected = UnguardedLine(16, slot, at);
-        }
-        EXPECT_EQ(host.CrashLog(), expected) << "after run " << run;
+            << where << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), Hex(at->row.instruction)) << where;
+        EXPECT_EQ(seen.faults - faultsBefore, 1)
+            << where << ": faults that reached the test's last handler";
+        EXPECT_EQ(Hex(seen.faultAddress), Hex(exit.address)) << where;
+        if (at != &first || expected == reports)
+            expected += UnguardedLine(at->c->patch, exit.dataAddress, seen.faultContext);
+        EXPECT_EQ(host.CrashLog(), expected) << where;
     }
-
-    // Another patch has its own line, also for a fault at its stub's entry.
-    const GuardCase object = UnreadableObject();
-    const SiteExit exit = PlayCase(object).exit;
-    ASSERT_EQ(exit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION)) << exit.Describe();
-    EXPECT_EQ(Hex(exit.address), Hex(JumpTarget(FindGuardedSite(18)->site)))
-        << "the fault lies at the stub's entry";
-    CpuState at = object.cpu;
-    at.esp = exit.entryEsp;
-    expected += UnguardedLine(18, NoAccessPage + 0x100, at);
-    EXPECT_EQ(host.CrashLog(), expected);
-
-    // The registers of the line are those of the fault.
-    EXPECT_EQ(Hex(seen.faultContext.Eax), Hex(at.eax));
-    EXPECT_EQ(Hex(seen.faultContext.Esp), Hex(at.esp));
-
-    // A fault past a conditional exit of its stub lies in the stub too.
-    const GuardCase list = UnreadableList();
-    const SiteExit listExit = PlayCase(list).exit;
-    ASSERT_EQ(listExit.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION))
-        << listExit.Describe();
-    EXPECT_TRUE(host.InPlugin(listExit.address)) << listExit.Describe();
-    CpuState inList = list.cpu;
-    inList.eax = PointerP(list);
-    inList.ebp = NoAccessPage + 0x100;
-    inList.esp = listExit.entryEsp;
-    expected += UnguardedLine(20, NoAccessPage + 0x100, inList);
-    EXPECT_EQ(host.CrashLog(), expected);
     EXPECT_EQ(seen.changed, 0) << "exceptions changed on their way to the test's last handler";
-    EXPECT_GE(seen.reached, 4);
-    EXPECT_EQ(host.Beeps(), 0) << "the line is not a report";
+    EXPECT_EQ(host.Hits(first.c->patch), hits) << "the line is not a report";
+    EXPECT_EQ(host.Beeps(), beeps) << "the line is not a report";
 }
 
 TEST(UnguardedAccess, ExceptionsOutsideTheStubsPassUntouchedAndUnlogged) {
@@ -198,20 +150,27 @@ TEST(UnguardedAccess, ExceptionsOutsideTheStubsPassUntouchedAndUnlogged) {
     const Watch& seen = exceptions.seen;
 
     // The game's own fault, at the site of a patch with the game's bytes back.
-    const GuardCase table = UnreadableTable();
+    const GuardCase& node = FindCase(2, "unreadable node");
     const SiteExit game =
-        WithSiteUnpatched(FindGuardedSite(16)->site, [&] { return PlayCase(table).exit; });
+        WithSiteUnpatched(FindGuardedSite(2)->site, [&] { return PlayCase(node).exit; });
     ASSERT_EQ(game.code, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION)) << game.Describe();
     EXPECT_FALSE(host.InPlugin(game.address)) << game.Describe();
     EXPECT_EQ(seen.faults, 1) << "the game's fault reached the test's last handler";
 
-    // Faults inside the plugin but outside the stubs: the guarded read of
-    // an unreadable object; and the probes' own faults, of the system.
+    // A fault inside the plugin but outside the stubs: a guarded read of a
+    // check, which the read's own handler takes.
     const int faultsBefore = seen.faults;
-    EXPECT_TRUE(PlayCase(FindCase(16, "unreadable object")).exit.Trapped());
-    EXPECT_GT(seen.faults, faultsBefore) << "the guarded read's fault";
+    using Read = bool (*)(uint32_t, uint32_t*);
+    const auto safeRead = reinterpret_cast<Read>(host.PluginSymbol("SafeRead32"));
+    ASSERT_TRUE(host.InPlugin(reinterpret_cast<uint32_t>(safeRead)));
+    uint32_t value;
+    EXPECT_FALSE(safeRead(NoAccessPage + 0x100, &value));
+    EXPECT_EQ(seen.faults, faultsBefore + 1) << "the read's fault";
     EXPECT_TRUE(host.InPlugin(seen.faultAddress)) << Hex(seen.faultAddress);
-    EXPECT_TRUE(PlayCase(FindCase(2, "unreadable node")).exit.Trapped());
+
+    // A fault the guard prevents ends at the patch's exit, an int3 of the
+    // game model.
+    EXPECT_TRUE(PlayCase(node).exit.Trapped());
 
     // An exception of another kind, raised by the test.
     const int raisedBefore = seen.raised;
@@ -219,11 +178,11 @@ TEST(UnguardedAccess, ExceptionsOutsideTheStubsPassUntouchedAndUnlogged) {
     RaiseException(TestException, 0, 2, arguments);
     EXPECT_EQ(seen.raised, raisedBefore + 1);
 
-    EXPECT_GE(seen.breakpoints, 2) << "the exits' int3";
+    EXPECT_GE(seen.breakpoints, 1) << "the exit's int3";
     EXPECT_EQ(seen.changed, 0) << "exceptions changed on their way to the test's last handler";
     const std::string log = host.CrashLog();
     EXPECT_EQ(log.find("Unguarded"), std::string::npos) << log;
-    EXPECT_EQ(host.Reports(), 2) << log;
+    EXPECT_EQ(host.Reports(), 1) << log;
 }
 
 // Load adds the handler once, however often the host calls it, and the
@@ -234,10 +193,12 @@ TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndUnloadingRemovesIt) {
         HostModel host;
         ASSERT_TRUE(host.Start());
         ASSERT_TRUE(host.Load(AcceptedHost()));
-        const GuardCase table = UnreadableTable();
-        PlayCase(table);
+        const RowAtFault at = FirstRowOfACorruptCase(host);
+        ASSERT_NE(at.c, nullptr) << "no corrupt case faults at a row";
+        const WithoutRow unguarded(host, at.row.instruction);
+        PlayCase(*at.c);
         ASSERT_TRUE(host.Load(AcceptedHost()));
-        PlayCase(table);
+        PlayCase(*at.c);
         const std::string log = host.CrashLog();
         size_t lines = 0;
         for (size_t at = log.find("Unguarded"); at != std::string::npos;

@@ -16,9 +16,12 @@ LONG WINAPI ContinueGuardedAccess(EXCEPTION_POINTERS* exception) {
                : EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Added while the DLL is loaded.
+// Added while the DLL is loaded, with what the fixups and the test of call
+// targets need, as Load prepares them for the plugin.
 const struct HandlerForTheStubs {
-    HandlerForTheStubs() : handler(AddVectoredExceptionHandler(1, ContinueGuardedAccess)) {}
+    HandlerForTheStubs() : handler(AddVectoredExceptionHandler(1, ContinueGuardedAccess)) {
+        PrepareGuardedAccesses();
+    }
     ~HandlerForTheStubs() { RemoveVectoredExceptionHandler(handler); }
     void* handler;
 } handlerForTheStubs;
@@ -51,4 +54,10 @@ uint32_t __attribute__((stdcall)) FrameVtableCheck(RegisterSnapshot snapshot, ui
 // Entered directly by the test, so no site; the exits lie in the game model.
 extern const PatchRecord PatchFrameBranchRecord;
 const PatchRecord PatchFrameBranchRecord = {0, "frame", 0, 0xBE0170, 0xBE0180, nullptr, 0};
+
+// The reports of accesses and calls no check covers.
+extern const PatchRecord PatchFrameAccessFaultRecord, PatchFrameCallTargetRecord;
+const PatchRecord PatchFrameAccessFaultRecord = {0x1A0, "frame access", 0, 0, 0, nullptr, 0};
+const PatchRecord PatchFrameCallTargetRecord = {0x1B0, "frame call", 0, 0, 0, nullptr, 0};
+PatchCounter PatchFrameAccessFaultCounter, PatchFrameCallTargetCounter;
 }

@@ -76,3 +76,31 @@ guard_stub FrameVtableSpanTest
 .Lshort_object:
     report_vtable_fault FrameVtableCheck
     exit_to 0xBE01A0
+
+// A game load and its row: a fault goes on at the fixup with every register
+// and flag as before the load.
+guard_stub FrameGuardedLoad
+    push  esi
+    guarded .Lload_faulted, mov eax, [ecx + 4]
+    exit_to 0xBE0190
+.Lload_faulted:
+    exit_to 0xBE01A0
+
+// An access no check covers, a read or a write, reported at its fixup.
+guard_stub FrameAccessFault
+    push  esi
+    guarded .Lfaulty_access, cmp eax, [edx]
+    guarded .Lfaulty_access, mov [ecx], eax
+    exit_to 0xBE0190
+.Lfaulty_access:
+    report_access_fault FrameAccessFault
+    exit_to 0xBE01A0
+
+// A call target tested for the game's code, reported when it lies outside.
+guard_stub FrameCallTarget
+    push  esi
+    test_game_code eax, .Loutside_the_game
+    exit_to 0xBE0190
+.Loutside_the_game:
+    report_call_fault FrameCallTarget, eax
+    exit_to 0xBE01A0

@@ -316,6 +316,33 @@ const GuardCase cases[] = {
      .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30010144, "
                  "type: 0x000000ae; object refId: 0x000a0007, base refId: 0xffffffff)!"},
      .calls = {0}},
+    // The game takes the list as readable; the stub reads it as empty.
+    {.patch = 9, .name = "unreadable list", .cpu = With(findType, Ebp, NoAccess), .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E288, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF,
+     .reports = {"Read of 0x30020104 is faulty!"}, .calls = {0}},
+    // An entry is read at its link before its type: one that reaches back
+    // into unmapped memory fails at its type, once the pass has put T in AL.
+    {.patch = 9, .name = "first entry reaching back before its type", .cpu = findType,
+     .data = {{List + 0x04, AfterUnmapped - 0x08}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x3000fff8, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    // With an entry found before the site the walk reads nothing, and the
+    // first check still tests the first entry.
+    {.patch = 9, .name = "entry found before the walk", .cpu = With(findType, Edi, Entry3),
+     .data = {{List + 0x04, Entry1}, {Entry1 + 0x04, 0xAE}}, .stack = {{0x14, 0x123456AE}},
+     .exit = 0x41E2B0, .registers = {{Esi, Entry1}}, .flags = 0, .calls = {0}},
+    {.patch = 9, .name = "entry found before the walk, unreadable first entry", .cpu = With(findType, Edi, Entry3),
+     .data = {{List + 0x04, NoAccess}, {World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .exit = 0x41E2B0, .registers = {{Esi, 0}}, .flags = ZF | PF, .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30020100, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
 
     {.patch = 10, .name = "two links", .cpu = saveChain,
      .data = {{Object + 0x0C, Object2}, {Object2 + 0x0C, Object3}},
@@ -326,6 +353,10 @@ const GuardCase cases[] = {
     {.patch = 10, .name = "first link 0", .cpu = saveChain,
      .corrupt = true, .gameFault = 0x421FE5, .exit = 0x421FE8, .registers = {{Eax, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"Link to 0x0000000c is faulty!"}},
+    // Both links of an object that cannot be read read as 0.
+    {.patch = 10, .name = "unreadable object", .cpu = With(saveChain, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x421FE2, .exit = 0x421FE8, .registers = {{Eax, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"Read of 0x3002010c is faulty!"}},
 
     {.patch = 11, .name = "writable destination", .cpu = store, .data = {{Object, 0x11112222}},
      .stack = {{0xB4, Object}}, .exit = 0x42294B, .registers = {{Ecx, Object}}, .after = {{Object, 0x1111BEEF}}},
@@ -338,6 +369,13 @@ const GuardCase cases[] = {
      .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}}, .corrupt = true,
      .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0x5555AAAA}},
      .reports = {"Link to 0x30003ffe is faulty!"}},
+    {.patch = 11, .name = "no-access destination", .cpu = store, .stack = {{0xB4, NoAccess}},
+     .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B, .registers = {{Ecx, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    // The four bytes end their page: the test of the last one comes first.
+    {.patch = 11, .name = "no-access destination ending its page", .cpu = store,
+     .stack = {{0xB4, NoAccessPage + 0xFFC}}, .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B,
+     .registers = {{Ecx, NoAccessPage + 0xFFC}}, .reports = {"Link to 0x30020ffc is faulty!"}},
 
     {.patch = 12, .name = "writable object", .cpu = callSetup, .x87 = {1, {2.5}},
      .exit = 0x439623, .registers = {{Ebx, Object}, {Ecx, Object}}, .espMoved = -8,
@@ -367,6 +405,10 @@ const GuardCase cases[] = {
     {.patch = 14, .name = "null object", .cpu = With(field, Eax, 0),
      .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Esi, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
+    // The load is the null test: an object it cannot read is reported alike.
+    {.patch = 14, .name = "unreadable object", .cpu = With(field, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Eax, 0}, {Esi, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
 
     {.patch = 15, .name = "member", .cpu = member, .data = {{Object + 0xE8, Member}, {Member + 0x1C, 0x151C}},
      .exit = 0x47AE11, .registers = {{Eax, 0x151C}}},
@@ -376,6 +418,9 @@ const GuardCase cases[] = {
     {.patch = 15, .name = "unreadable member", .cpu = member, .data = {{Object + 0xE8, NoAccess}},
      .corrupt = true, .gameFault = 0x47AE0E, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
      .reports = {"Link to 0x3002011c is faulty!"}},
+    {.patch = 15, .name = "unreadable object", .cpu = With(member, Esi, NoAccess),
+     .corrupt = true, .gameFault = 0x47AE08, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
+     .reports = {"Read of 0x300201e8 is faulty!"}},
 
     {.patch = 16, .name = "empty slot", .cpu = slot, .data = {{Object + 0x40, Table}},
      .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}},
@@ -398,6 +443,13 @@ const GuardCase cases[] = {
      .data = {{Object + 0x40, ReadOnly}, {ReadOnly + 0x08, Member}, {Member, 0xA2FC4F}},
      .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, ReadOnly}, {Esi, 0}},
      .after = {{ReadOnly + 0x08, Member}}, .reports = {"Link to 0x30000500 is faulty (vtbl: 0x00a2fc4f)!"}},
+    // A table that cannot be found or read holds no object: an empty slot.
+    {.patch = 16, .name = "unreadable object holding the table", .cpu = With(slot, Edi, NoAccess),
+     .corrupt = true, .gameFault = 0x47C7D3, .exit = 0x47C7D9, .registers = {{Edx, 0}, {Esi, 0}},
+     .reports = {"Read of 0x30020140 is faulty!"}},
+    {.patch = 16, .name = "unreadable table", .cpu = slot, .data = {{Object + 0x40, NoAccess}},
+     .corrupt = true, .gameFault = 0x47C7D6, .exit = 0x47C7D9, .registers = {{Edx, NoAccess}, {Esi, 0}},
+     .reports = {"Read of 0x30020108 is faulty!"}},
 
     {.patch = 17, .name = "object with a member", .cpu = memberOfThis,
      .data = {{Object, LowestVtable}, {Object + 0x0C, Member}},
@@ -429,6 +481,10 @@ const GuardCase cases[] = {
     {.patch = 18, .name = "vtable just above the game's", .cpu = vtableEntry, .data = {{Object, 0xAA3F15}},
      .corrupt = true, .exit = 0x48BE71, .registers = {{Edx, 0xAA3F15}, {Ecx, Object}},
      .reports = {"Wrong vtbl of object (vtbl: 0x00aa3f15)!"}},
+    // A vtable that cannot be read fails the range as 0xFFFFFFFF.
+    {.patch = 18, .name = "unreadable object", .cpu = With(vtableEntry, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x48BE5F, .exit = 0x48BE71, .registers = {{Edx, 0xFFFFFFFF}, {Ecx, NoAccess}},
+     .reports = {"Wrong vtbl of object (vtbl: 0xffffffff)!"}},
 
     {.patch = 19, .name = "pointer", .cpu = pointerCell, .data = {{Member, Object}},
      .exit = 0x48E83E, .registers = {{Esi, Object}}, .flags = PF},
@@ -457,6 +513,17 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x48E7F4, .exit = 0x48E96F, .registers = {{Eax, 0}, {Ebp, 0}},
      .stackAfter = {{0x20, 0x11111111}, {0x24, 0x22222222}}, .flags = ZF | PF,
      .reports = {"0x0048E7F4. Link is faulty (0x00000000)!"}},
+    {.patch = 20, .name = "unreadable P", .cpu = countItems,
+     .stack = {{0x1C, NoAccess}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E7F4, .exit = 0x48E96F, .registers = {{Eax, NoAccess}, {Ebp, 0}},
+     .stackAfter = {{0x20, 0x11111111}, {0x24, 0x22222222}}, .flags = ZF | PF,
+     .reports = {"0x0048E7F4. Link is faulty (0x30020100)!"}},
+    // The list itself is not tested: a list that cannot be read is no list.
+    {.patch = 20, .name = "unreadable list", .cpu = countItems, .data = {{Member, NoAccess}},
+     .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
+     .corrupt = true, .gameFault = 0x48E7FE, .exit = 0x48E96F, .registers = {{Eax, Member}, {Ebp, 0}},
+     .stackAfter = {{0x20, 0x11111111}, {0x24, 0x22222222}}, .flags = ZF | PF,
+     .reports = {"Read of 0x30020100 is faulty!"}},
     {.patch = 20, .name = "unreadable first node", .cpu = countItems, .data = {{Member, Object}, {Object, NoAccess}},
      .stack = {{0x1C, Member}, {0x20, 0x11111111}, {0x24, 0x22222222}},
      .corrupt = true, .gameFault = 0x48E811, .exit = 0x48E824,
@@ -545,6 +612,20 @@ const GuardCase cases[] = {
      .data = {{Object, MethodsVtable}},
      .corrupt = true, .exit = 0x4B29F7, .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"},
      .calls = {0}},
+    // The object whose method is called is not tested: what the call needs of
+    // it is read, and the method must lie in the game's code.
+    {.patch = 22, .name = "unreadable object whose method is called", .cpu = With(callWith, Edi, NoAccess),
+     .data = {{Member, HighestVtable}},
+     .corrupt = true, .gameFault = 0x4B29BB, .exit = 0x4B29F7, .reports = {"Read of 0x30020100 is faulty!"},
+     .calls = {0}},
+    {.patch = 22, .name = "object whose vtable cannot be read", .cpu = callWith,
+     .data = {{Object, NoAccess}, {Member, HighestVtable}},
+     .corrupt = true, .gameFault = 0x4B29BD, .exit = 0x4B29F7, .reports = {"Read of 0x30020220 is faulty!"},
+     .calls = {0}},
+    {.patch = 22, .name = "method outside the game's code", .cpu = callWith,
+     .data = {{Object, Object2}, {Object2 + 0x120, NoAccess}, {Member, HighestVtable}},
+     .corrupt = true, .gameFault = NoAccess, .exit = 0x4B29F7, .reports = {"Call to 0x30020100 is faulty!"},
+     .calls = {0}},
 
     {.patch = 23, .name = "result through the pointer", .cpu = result,
      .data = {{Object, LowestVtable}, {Object + 0x3C, Member}, {Member, 0x23232323}},
@@ -581,6 +662,11 @@ const GuardCase cases[] = {
      .stack = {{0, ReturnAddress}}, .corrupt = true, .gameFault = 0x4C9A80,
      .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
      .reports = {"Invalid _this_ pointer: 0x30020100 (vtbl: 0xffffffff)!"}},
+    // The dword the pointer at +0x3C points to is not tested.
+    {.patch = 23, .name = "result pointer to unreadable memory", .cpu = result,
+     .data = {{Object, LowestVtable}, {Object + 0x3C, NoAccess}}, .stack = {{0, ReturnAddress}}, .corrupt = true,
+     .gameFault = 0x4C9A90, .exit = ReturnAddress, .registers = {{Eax, 0}}, .espMoved = 4, .flags = ZF | PF,
+     .reports = {"Read of 0x30020100 is faulty!"}},
 
     {.patch = 24, .name = "pair of two zero dwords", .cpu = pair,
      .exit = 0x4CEE72, .flags = ZF | PF},
@@ -602,6 +688,17 @@ const GuardCase cases[] = {
      .data = {{ReadOnly, NoAccess}},
      .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, NoAccess}}, .after = {{ReadOnly, NoAccess}},
      .reports = {"Link to 0x30020100 is faulty (vtbl: 0xffffffff)!"}},
+    // The pair is not tested: one that cannot be read links no object.
+    {.patch = 24, .name = "unreadable pair", .cpu = With(pair, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x4CED90, .exit = 0x4CEE14, .registers = {{Esi, 0}},
+     .reports = {"Read of 0x30020104 is faulty!"}},
+    {.patch = 24, .name = "pair beginning in unmapped memory", .cpu = With(pair, Eax, AfterUnmapped - 4),
+     .corrupt = true, .gameFault = 0x4CED96, .exit = 0x4CEE14, .registers = {{Esi, 0}},
+     .reports = {"Read of 0x3000fffc is faulty!"}},
+    {.patch = 24, .name = "pair beginning in unmapped memory with a second dword", .cpu = With(pair, Eax, AfterUnmapped - 4),
+     .data = {{AfterUnmapped, 0x24}},
+     .corrupt = true, .gameFault = 0x4CED9F, .exit = 0x4CEE14, .registers = {{Esi, 0}},
+     .reports = {"Read of 0x3000fffc is faulty!"}},
 
     {.patch = 25, .name = "returned object", .cpu = postFixup,
      .data = {{Object, MethodsVtable}, {Method170Answer, Member}, {Member + 0x04, 0xFFFFFF97}},
@@ -613,6 +710,24 @@ const GuardCase cases[] = {
      .data = {{Object, MethodsVtable}, {Method170Answer, NoAccess}},
      .corrupt = true, .gameFault = 0x4DFA7F, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
      .flags = ZF | PF, .reports = {"Link to 0x30020104 is faulty!"}, .calls = {1, {{0xC25, {}}}}},
+    // The check proves four bytes at +4, though the game reads one.
+    {.patch = 25, .name = "returned object ending at its byte", .cpu = postFixup,
+     .data = {{Object, MethodsVtable}, {Method170Answer, EndingBefore(0x05)}},
+     .corrupt = true, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
+     .flags = ZF | PF, .reports = {"Link to 0x30003fff is faulty!"}, .calls = {1, {{0xC25, {}}}}},
+    // The object whose method is called is not tested: what the call needs of
+    // it is read, and the method must lie in the game's code. Without the
+    // method the byte is 0.
+    {.patch = 25, .name = "unreadable object whose method is called", .cpu = With(postFixup, Esi, NoAccess),
+     .corrupt = true, .gameFault = 0x4DFA75, .exit = 0x4DFA83, .registers = {{Eax, 0}},
+     .flags = ZF | PF, .reports = {"Read of 0x30020100 is faulty!"}, .calls = {0}},
+    {.patch = 25, .name = "object whose vtable cannot be read", .cpu = postFixup, .data = {{Object, NoAccess}},
+     .corrupt = true, .gameFault = 0x4DFA77, .exit = 0x4DFA83, .registers = {{Eax, 0}},
+     .flags = ZF | PF, .reports = {"Read of 0x30020270 is faulty!"}, .calls = {0}},
+    {.patch = 25, .name = "method outside the game's code", .cpu = postFixup,
+     .data = {{Object, Object2}, {Object2 + 0x170, NoAccess}},
+     .corrupt = true, .gameFault = NoAccess, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, NoAccess}},
+     .flags = ZF | PF, .reports = {"Call to 0x30020100 is faulty!"}, .calls = {0}},
 
     {.patch = 26, .name = "world object with a base object", .cpu = baseObject,
      .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
@@ -620,6 +735,11 @@ const GuardCase cases[] = {
     {.patch = 26, .name = "base object pointer 0", .cpu = baseObject, .data = {{World + 0x0C, WorldId}},
      .corrupt = true, .exit = 0x4F00C7, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF | PF,
      .reports = {"BaseForm pointer is NULL (object :0x30000100, refId :0x000a0007, refBaseId : 0xffffffff)!"}},
+    // The world object is only tested for its base object: one that cannot
+    // be read has none.
+    {.patch = 26, .name = "unreadable world object", .cpu = With(baseObject, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x4F00CD, .exit = 0x4F00C7, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF | PF,
+     .reports = {"Read of 0x3002011c is faulty!"}},
 
     {.patch = 27, .name = "entry 0x2C", .cpu = tableEntry, .data = {{Table + 0x0C, 0x2C}}, .stack = {{0, 0x11B}},
      .exit = 0x4F7C71, .registers = {{Eax, 0x2C}, {Ebx, 0x11B}}, .espMoved = 4, .flags = ZF | PF},
@@ -683,6 +803,12 @@ const GuardCase cases[] = {
      .registers = {{Eax, Node1}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
      .after = {{Node1, 0}, {Node1 + 0x04, Node2}},
      .reports = {"Link to 0x30010104 is faulty!"}},
+    {.patch = 28, .name = "item in unreadable memory", .cpu = clearItems,
+     .data = {{Object + 0x08, Node1}, {Node1, NoAccess}, {Node1 + 0x04, Node2}},
+     .corrupt = true, .gameFault = 0x4FA0F0, .exit = 0x4FA100,
+     .registers = {{Eax, Node1}, {Ecx, 0}, {Edx, 0}}, .flags = ZF | PF,
+     .after = {{Node1, 0}, {Node1 + 0x04, Node2}},
+     .reports = {"Link to 0x30020104 is faulty!"}},
     // Links and item pointers in read-only memory cannot be cut and stay.
     {.patch = 28, .name = "read-only node with a read-only item", .cpu = clearItems,
      .data = {{Object + 0x08, ReadOnly2}, {ReadOnly2, ReadOnly}},
@@ -722,6 +848,10 @@ const GuardCase cases[] = {
      .reports = {"Link to 0x30003ffc is faulty!"}},
     {.patch = 29, .name = "unreadable node", .cpu = With(chainStep, Ebx, NoAccess),
      .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 29, .name = "node beginning in unmapped memory", .cpu = With(chainStep, Ebx, AfterUnmapped - 4),
+     .data = {{AfterUnmapped, Node2}},
+     .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .flags = 0,
+     .reports = {"Link to 0x3000fffc is faulty!"}},
 };
 // clang-format on
 

@@ -104,3 +104,34 @@ const char* RegisterName(Register name) {
     static const char* const names[] = {"esp", "eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"};
     return names[name];
 }
+
+namespace {
+// The no-access page and the page below it.
+bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x2000; }
+const Register movedRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
+}  // namespace
+
+uint32_t MovedToTheGuardPage(uint32_t value) {
+    return IntoNoAccess(value) ? value - NoAccessPage + GuardPage : value;
+}
+
+bool MovedToTheGuardPage(const GuardCase& c, GuardCase& moved) {
+    moved = c;
+    bool any = false;
+    for (Register r : movedRegisters) {
+        uint32_t& value = RegisterIn(moved.cpu, r);
+        any = any || IntoNoAccess(value);
+        value = MovedToTheGuardPage(value);
+    }
+    for (Word& word : moved.data) {
+        if (!word.address) break;
+        any = any || IntoNoAccess(word.value);
+        word = {MovedToTheGuardPage(word.address), MovedToTheGuardPage(word.value)};
+    }
+    for (StackWord& word : moved.stack) {
+        if (word.offset == NoSlot) continue;
+        any = any || IntoNoAccess(word.value);
+        word.value = MovedToTheGuardPage(word.value);
+    }
+    return any;
+}

@@ -121,5 +121,13 @@ CaseRun PlayCase(const GuardCase& c);
 uint32_t& RegisterIn(CpuState& cpu, Register name);
 const char* RegisterName(Register name);
 
+// A value into the no-access page moved to the same place in the guard page,
+// one into the page below it into the page below the guard page; other
+// values as they are.
+uint32_t MovedToTheGuardPage(uint32_t value);
+// The case with every pointer into the no-access page moved into the guard
+// page; false when it has none.
+bool MovedToTheGuardPage(const GuardCase& c, GuardCase& moved);
+
 std::span<const ModelCall> ModelCalls();
 void ClearModelCalls();

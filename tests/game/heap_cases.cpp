@@ -103,6 +103,51 @@ const GuardCase cases[] = {
      .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
      .stackAfter = {{-4, 0xD1}}, .after = {{ReadOnly + 0x0C, ReadOnly2}}},
 
+    // Every load and store of the stub faults on a no-access page, or past
+    // the end of memory, in one of these rows.
+    {.patch = 0, .name = "no-access previous node", .cpu = unlink,
+     .data = {{Node + 0x08, NoAccess}, {Node + 0x0C, Next}, {Next + 0x08, Node}},
+     .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, NoAccess}, {Edi, Other}, {Edx, Next}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, 0}, {Next + 0x08, 0}},
+     .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 0, .name = "no-access next node, cut silently", .cpu = unlink,
+     .data = {{Node + 0x08, Previous}, {Node + 0x0C, NoAccess}, {Previous + 0x0C, Node}},
+     .corrupt = true, .gameFault = 0x4016B0,
+     .exit = 0x4016B4, .registers = {{Esi, Previous}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x0C, 0}, {Previous + 0x0C, Other}}},
+    {.patch = 0, .name = "no-access previous and next nodes", .cpu = unlink,
+     .data = {{Node + 0x08, NoAccess}, {Node + 0x0C, NoAccess + 0x40}}, .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, NoAccess}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, 0}, {Node + 0x0C, 0}},
+     .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 0, .name = "read-only node, no-access previous node", .cpu = With(unlink, Eax, ReadOnly),
+     .data = {{ReadOnly + 0x08, NoAccess}}, .corrupt = true, .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, NoAccess}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{ReadOnly + 0x08, NoAccess}},
+     .reports = {"Link to 0x3002010c is faulty!"}},
+    {.patch = 0, .name = "read-only node, no-access next node", .cpu = With(unlink, Eax, ReadOnly),
+     .data = {{ReadOnly + 0x0C, NoAccess}}, .corrupt = true, .gameFault = 0x4016B0,
+     .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{ReadOnly + 0x0C, NoAccess}}},
+    // No check of the guard tests the node itself: a node that cannot be read
+    // is left in its list, as if it had no neighbours.
+    {.patch = 0, .name = "unreadable node", .cpu = With(unlink, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x401699,
+     .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .reports = {"Read of 0x30020108 is faulty!"}},
+    // The node's previous link is the last word of memory, its next link lies past it.
+    {.patch = 0, .name = "next link past the end of memory", .cpu = With(unlink, Eax, LastWord - 0x08),
+     .corrupt = true, .gameFault = 0x4016A5,
+     .exit = 0x4016B4, .registers = {{Esi, 0}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .reports = {"Read of 0x30004000 is faulty!"}},
+    {.patch = 0, .name = "read-only previous node, next link past the end of memory",
+     .cpu = With(unlink, Eax, LastWord - 0x08), .data = {{LastWord, ReadOnly}}, .corrupt = true,
+     .gameFault = 0x4016A2,
+     .exit = 0x4016B4, .registers = {{Esi, ReadOnly}, {Edi, Other}, {Edx, 0}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{LastWord, 0}},
+     .reports = {"Link to 0x3001010c is faulty!", "Read of 0x30004000 is faulty!"}},
+
     {.patch = 1, .name = "list ends", .cpu = walk,
      .data = {{Node + 0x04, Previous}, {Previous + 0x04, Next}},
      .exit = 0x4021F1, .registers = {{Ecx, 0}, {Edi, 0x13}, {Edx, 2}}},
@@ -187,6 +232,38 @@ const GuardCase cases[] = {
      .after = {{Node + 0x04, 0}, {Heap + 0x44, ReadOnly}},
      .reports = {"(#2) Link to 0x30010100 is faulty!"}},
 
+    {.patch = 3, .name = "no-access next block", .cpu = remove,
+     .data = {{Node, Previous}, {Node + 0x04, NoAccess}, {Previous + 0x04, Node}, {Heap + 0x44, Node}},
+     .corrupt = true, .gameFault = 0x4025D2,
+     .exit = 0x4025D4, .registers = {{Eax, Node}, {Edx, 0}, {Edi, NoAccess}},
+     .after = {{Node + 0x04, 0}, {Heap + 0x44, NoAccess}, {Previous + 0x04, NoAccess}},
+     .reports = {"(#2) Link to 0x30020100 is faulty!"}},
+    // The next link of a read-only block cannot be cut, and stays.
+    {.patch = 3, .name = "read-only block, no-access next block", .cpu = With(remove, Ecx, ReadOnly),
+     .data = {{ReadOnly + 0x04, NoAccess}, {Heap + 0x44, ReadOnly}}, .corrupt = true, .gameFault = 0x4025D2,
+     .exit = 0x4025D4, .registers = {{Eax, ReadOnly}, {Edx, 0}},
+     .after = {{ReadOnly + 0x04, NoAccess}, {Heap + 0x44, NoAccess}},
+     .reports = {"(#2) Link to 0x30020100 is faulty!"}},
+    {.patch = 3, .name = "unreadable block of a no-access heap", .cpu = With(With(remove, Esi, NoAccess), Ecx, NoAccess + 0x40),
+     .corrupt = true, .gameFault = 0x4025B5,
+     .exit = 0x4025F1, .registers = {{Ecx, 0}}, .reports = {"(#1) Link to 0x30020144 is faulty!"}},
+    // No check of the guard tests the heap or the previous block. A heap that
+    // does not take its new first block keeps the block, which is skipped.
+    {.patch = 3, .name = "no-access heap", .cpu = With(remove, Esi, NoAccess),
+     .data = {{Node, Previous}, {Node + 0x04, Next}, {Previous + 0x04, Node}, {Next, Node}},
+     .corrupt = true, .gameFault = 0x4025B8,
+     .exit = 0x4025F1, .registers = {{Ecx, 0}},
+     .after = {{Node, Previous}, {Node + 0x04, Next}, {Previous + 0x04, Node}, {Next, Node}},
+     .reports = {"Write to 0x30020144 is faulty!"}},
+    // A previous block that does not take its new next link is left out; the
+    // next block still takes its new previous link.
+    {.patch = 3, .name = "no-access previous block", .cpu = remove,
+     .data = {{Node, NoAccess}, {Node + 0x04, Next}, {Next, Node}, {Heap + 0x44, Node}},
+     .corrupt = true, .gameFault = 0x4025C6,
+     .exit = 0x4025D4, .registers = {{Eax, Node}, {Ecx, NoAccess}, {Edx, Next}, {Edi, Next}},
+     .after = {{Heap + 0x44, Next}, {Next, NoAccess}},
+     .reports = {"Write to 0x30020104 is faulty!"}},
+
     {.patch = 4, .name = "in front of a block", .cpu = prepend,
      .data = {{Heap + 0x44, Next}, {Next, 0x99}},
      .exit = 0x40261D, .registers = {{Edx, Next}}, .after = {{Node + 0x04, Next}, {Next, Node}}},
@@ -205,6 +282,25 @@ const GuardCase cases[] = {
      .data = {{ReadOnly + 0x44, ReadOnly2}, {Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40261B,
      .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{ReadOnly + 0x44, ReadOnly2}, {Node + 0x04, 0}},
      .reports = {"Link to 0x30010200 is faulty!"}},
+
+    {.patch = 4, .name = "no-access first block", .cpu = prepend,
+     .data = {{Heap + 0x44, NoAccess}, {Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40261B,
+     .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{Heap + 0x44, 0}, {Node + 0x04, 0}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    {.patch = 4, .name = "no-access first block of a read-only owner", .cpu = With(prepend, Ecx, ReadOnly),
+     .data = {{ReadOnly + 0x44, NoAccess}, {Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40261B,
+     .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{ReadOnly + 0x44, NoAccess}, {Node + 0x04, 0}},
+     .reports = {"Link to 0x30020100 is faulty!"}},
+    // No check of the guard tests the owner or the new block. An owner that
+    // cannot be read gives an empty list.
+    {.patch = 4, .name = "unreadable owner", .cpu = With(prepend, Ecx, NoAccess),
+     .data = {{Node + 0x04, 0x99}}, .corrupt = true, .gameFault = 0x40260E,
+     .exit = 0x40261D, .registers = {{Edx, 0}}, .after = {{Node + 0x04, 0}},
+     .reports = {"Read of 0x30020144 is faulty!"}},
+    {.patch = 4, .name = "unwritable new block", .cpu = With(prepend, Eax, NoAccess),
+     .data = {{Heap + 0x44, Next}, {Next, 0x99}}, .corrupt = true, .gameFault = 0x402611,
+     .exit = 0x40261D, .registers = {{Edx, Next}}, .after = {{Heap + 0x44, Next}, {Next, 0x99}},
+     .reports = {"Write to 0x30020104 is faulty!"}},
 
     // Behind the resume address the game writes the distance through EAX and
     // reads through ECX.

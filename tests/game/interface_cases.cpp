@@ -25,6 +25,9 @@ constexpr uint32_t BelowPages = WritablePage - 0x04;  // the last word before th
 // pages, where nothing is mapped: readable up to there.
 constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + WritableBytes - offset; }
 
+// A vtable whose slot at `offset` lies on the no-access page, at +0x800.
+constexpr uint32_t SlotUnreadable(uint32_t offset) { return NoAccessPage + 0x800 - offset; }
+
 // The game model's vtables: the modelled objects' own, and the two bounds of
 // the game's vtables. A slot holds its own address plus 0x50000000, but for
 // the two methods of the modelled objects.
@@ -245,6 +248,31 @@ const GuardCase cases[] = {
      .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1B)}}, .flags = 0,
      .reports = {"Invalid _this_ pointer: 0x30003fe5 (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
+    // A node or entry that cannot be read leaves as a bad object does, with
+    // every register the search changed back: only EBP is set.
+    {.patch = 34, .name = "unreadable first node", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, NoAccess}}, .stack = {{0x24, 0x30}},
+     .corrupt = true, .gameFault = 0x58B257,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 34, .name = "unreadable second node", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, NoAccess}, {Node1 + 8, Entry1},
+              {Entry1 + 0x18, 0x10}},
+     .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B257,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 34, .name = "unreadable entry", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1 + 8, NoAccess}}, .stack = {{0x24, 0x30}},
+     .corrupt = true, .gameFault = 0x58B262,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Read of 0x30020118 is faulty!"}, .flagsKnown = ZF},
+    // The node's next link is the last word of the pages; its entry lies past them.
+    {.patch = 34, .name = "node ending before its entry", .cpu = search,
+     .data = {{Object, GameVtable}, {Object + 0x18, EndingBefore(4)}}, .stack = {{0x24, 0x30}},
+     .corrupt = true, .gameFault = 0x58B259,
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}}, .flags = 0,
+     .reports = {"Read of 0x30004004 is faulty!"}, .flagsKnown = ZF},
+
     // The byte at +5 alone decides: the bytes beside it are set, or clear.
     {.patch = 35, .name = "byte clear", .cpu = inEdi, .data = {{Object + 4, 0xFFFF00FF}},
      .stack = {{8, 0x88888888}}, .exit = 0x58FBB4, .stackAfter = {{8, Object}}},
@@ -279,11 +307,24 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x591B46, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
      .reports = {"Link to 0x00000000 is faulty!"}, .flagsKnown = ZF},
 
+    // A slot that cannot be read, or that leads out of the game's code: nothing is called.
+    {.patch = 36, .name = "unreadable vtable slot", .cpu = inEcx, .data = {{Object, SlotUnreadable(0x34)}},
+     .corrupt = true, .gameFault = 0x591B48, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 36, .name = "method outside the game's code", .cpu = inEcx,
+     .data = {{Object, Table}, {Table + 0x34, NoAccess}},
+     .corrupt = true, .gameFault = NoAccess, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
+     .reports = {"Call to 0x30020100 is faulty!"}, .flagsKnown = ZF},
+
     {.patch = 37, .name = "vtable slot", .cpu = inEcx, .data = {{Object, GameVtable}},
      .exit = 0x5A7BE7, .registers = {{Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0xEC)}}},
     {.patch = 37, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x5A7BDF, .exit = 0x5A7C59, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
+
+    {.patch = 37, .name = "unreadable vtable slot", .cpu = inEcx, .data = {{Object, SlotUnreadable(0xEC)}},
+     .corrupt = true, .gameFault = 0x5A7BE1, .exit = 0x5A7C59, .flags = 0,
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
     {.patch = 38, .name = "embedded object", .cpu = inEax, .data = {{Object + 0x24, GameVtable}},
      .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
@@ -303,6 +344,13 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
 
+    {.patch = 38, .name = "unreadable embedded object", .cpu = With(inEax, Eax, NoAccess - 0x24),
+     .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
+    {.patch = 38, .name = "unreadable vtable slot", .cpu = inEax, .data = {{Object + 0x24, SlotUnreadable(0x10)}},
+     .corrupt = true, .gameFault = 0x5DBE65, .exit = 0x5DC2F8, .flags = 0,
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
+
     // The method gets the member as `this` and the outer object as its argument,
     // removes it, and answers 0x39393939 with the flags of its own compare.
     {.patch = 39, .name = "member's virtual call", .cpu = inEcx,
@@ -315,6 +363,27 @@ const GuardCase cases[] = {
      .exit = 0x5E0E70, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF, .after = {{Calls, 0}},
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF | CF},
 
+    // Whatever cannot be read or called, the member answers 0 as a null one
+    // does; ECX and EDX keep what was loaded, and nothing stays pushed.
+    {.patch = 39, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
+     .corrupt = true, .gameFault = 0x5E0E62,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Calls, 0}},
+     .reports = {"Read of 0x30020158 is faulty!"}, .flagsKnown = ZF | CF},
+    {.patch = 39, .name = "unreadable member", .cpu = inEcx, .data = {{Object + 0x58, NoAccess}},
+     .corrupt = true, .gameFault = 0x5E0E65,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}, {Ecx, NoAccess}}, .flags = ZF, .after = {{Calls, 0}},
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = ZF | CF},
+    {.patch = 39, .name = "unreadable vtable slot", .cpu = inEcx,
+     .data = {{Object + 0x58, Member}, {Member, SlotUnreadable(0x368)}},
+     .corrupt = true, .gameFault = 0x5E0E68,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}, {Ecx, Member}, {Edx, SlotUnreadable(0x368)}}, .flags = ZF,
+     .after = {{Calls, 0}}, .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF | CF},
+    {.patch = 39, .name = "method outside the game's code", .cpu = inEcx,
+     .data = {{Object + 0x58, Member}, {Member, Table}, {Table + 0x368, NoAccess}},
+     .corrupt = true, .gameFault = NoAccess,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}, {Ecx, Member}, {Edx, Table}}, .flags = ZF,
+     .after = {{Calls, 0}}, .reports = {"Call to 0x30020100 is faulty!"}, .flagsKnown = ZF | CF},
+
     // A logical shift: the top bit comes in clear, the low one goes to CF.
     {.patch = 40, .name = "odd value halved", .cpu = inEbx, .data = {{Object + 0x28, 0x80000001}},
      .exit = 0x5E66BC, .registers = {{Eax, 0x40000000}}, .flags = CF, .flagsKnown = CF | ZF | SF},
@@ -324,6 +393,12 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x5E66B7,
      .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = ZF,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF | CF},
+
+    // A nonzero object that cannot be read is no null one: its read is reported.
+    {.patch = 40, .name = "unreadable object", .cpu = With(inEbx, Ebx, NoAccess),
+     .corrupt = true, .gameFault = 0x5E66B7,
+     .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = ZF,
+     .reports = {"Read of 0x30020128 is faulty!"}, .flagsKnown = ZF | CF},
 
     {.patch = 41, .name = "pointer set", .cpu = inEbx, .data = {{Object, Member}},
      .exit = 0x5E8F9B, .registers = {{Esi, Member}}},
@@ -408,6 +483,10 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = ZF,
      .reports = {"NULL-pointer reference (this: 0x30020100, vtbl: 0xffffffff)!"}, .flagsKnown = ZF},
 
+    {.patch = 44, .name = "unreadable object", .cpu = With(flagged, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = 0,
+     .reports = {"Read of 0x30020170 is faulty!"}, .flagsKnown = ZF},
+
     {.patch = 45, .name = "member's vtable slot", .cpu = inEdi, .data = {{Object + 0x34, Member}, {Member, GameVtable}},
      .exit = 0x6451D3, .registers = {{Ecx, Member}, {Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0x18)}}},
     {.patch = 45, .name = "unreadable member", .cpu = inEdi, .data = {{Object + 0x34, NoAccess}},
@@ -416,6 +495,15 @@ const GuardCase cases[] = {
     {.patch = 45, .name = "null member", .cpu = inEdi,
      .corrupt = true, .gameFault = 0x6451CE, .exit = 0x64526E, .registers = {{Ecx, 0}}, .flags = 0,
      .reports = {"Link to 0x00000000 is faulty!"}, .flagsKnown = ZF},
+
+    // A member that cannot be loaded is taken for none.
+    {.patch = 45, .name = "unreadable process", .cpu = With(inEdi, Edi, NoAccess),
+     .corrupt = true, .gameFault = 0x6451CB, .exit = 0x64526E, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"Read of 0x30020134 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 45, .name = "unreadable vtable slot", .cpu = inEdi,
+     .data = {{Object + 0x34, Member}, {Member, SlotUnreadable(0x18)}},
+     .corrupt = true, .gameFault = 0x6451D0, .exit = 0x64526E, .registers = {{Ecx, Member}}, .flags = 0,
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
     // A value is on the x87 stack already; the float at ESP+0x20 goes on top.
     {.patch = 46, .name = "pointer set", .cpu = inWorld, .data = {{World + 0x58 + 0x34, Member}},
@@ -439,6 +527,12 @@ const GuardCase cases[] = {
      .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
      .reports = {"NULL-pointer reference (refId: 0xffffffff, base refId: 0xffffffff)!"}, .flagsKnown = ZF},
 
+    // The pointer cannot be loaded: as a null one, but reported as the read.
+    {.patch = 46, .name = "unreadable object", .cpu = With(inWorld, Edi, NoAccess),
+     .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}}, .corrupt = true, .gameFault = 0x645484,
+     .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
+     .reports = {"Read of 0x30020134 is faulty!"}, .flagsKnown = ZF},
+
     {.patch = 47, .name = "entry 0x2C", .cpu = entry3, .data = {{Table + 12, 0x2C}}, .exit = 0x649574},
     {.patch = 47, .name = "entry other than 0x2C", .cpu = entry3, .data = {{Table + 12, 0x12C}}, .exit = 0x649536},
     {.patch = 47, .name = "unreadable table", .cpu = With(entry3, Edx, NoAccess),
@@ -454,6 +548,14 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x64DFB6, .exit = 0x64DFF0, .flags = 0,
      .reports = {"NULL-pointer reference (package: 0xffffffff)!"}, .flagsKnown = ZF},
 
+    {.patch = 48, .name = "unreadable object", .cpu = With(packaged, Eax, NoAccess),
+     .corrupt = true, .gameFault = 0x64DFB6, .exit = 0x64DFF0, .flags = 0,
+     .reports = {"Read of 0x30020100 is faulty!"}, .flagsKnown = ZF},
+    {.patch = 48, .name = "unreadable vtable slot", .cpu = packaged,
+     .data = {{Object, SlotUnreadable(0x198)}, {Process + 8, 0x00FEED48}},
+     .corrupt = true, .gameFault = 0x64DFBA, .exit = 0x64DFF0, .flags = 0,
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
+
     {.patch = 49, .name = "vtable slot", .cpu = inEdi, .data = {{Object, GameVtable}},
      .exit = 0x65A289, .registers = {{Edx, GameVtable}, {Esi, 0xA0}, {Eax, SlotWord(GameVtable, 0x2B0)}, {Ecx, Object}}},
     {.patch = 49, .name = "last game vtable", .cpu = inEdi, .data = {{Object, LastVtable}},
@@ -461,6 +563,10 @@ const GuardCase cases[] = {
     {.patch = 49, .name = "unreadable object", .cpu = With(inEdi, Edi, NoAccess),
      .corrupt = true, .gameFault = 0x65A27D, .exit = 0x65A2AE, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
+
+    {.patch = 49, .name = "unreadable vtable slot", .cpu = inEdi, .data = {{Object, SlotUnreadable(0x2B0)}},
+     .corrupt = true, .gameFault = 0x65A281, .exit = 0x65A2AE, .flags = 0,
+     .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
     // Nodes: +0 value, +4 next. ZF at a fault exit tells whether a link was cut.
     {.patch = 50, .name = "value found", .cpu = walk, .data = {{Node1, 0x77}, {Node1 + 4, Node2}},
@@ -483,6 +589,11 @@ const GuardCase cases[] = {
     {.patch = 50, .name = "unreadable node after a read-only one", .cpu = With(With(walk, Eax, NoAccess), Edx, ReadOnly),
      .data = {{ReadOnly + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0, .after = {{ReadOnly + 4, NoAccess}},
+     .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
+    // The link to the bad node cannot be read: nothing is written.
+    {.patch = 50, .name = "unreadable node after an unreadable one",
+     .cpu = With(With(walk, Eax, NoAccess), Edx, NoAccess + 0x1FC), .corrupt = true, .gameFault = 0x65C640,
+     .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
     // On the walk's first pass EDX is not a node of the list.
     {.patch = 50, .name = "unreadable first node, EDX null", .cpu = With(With(walk, Eax, NoAccess), Edx, 0),

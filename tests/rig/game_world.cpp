@@ -17,15 +17,23 @@ struct Page {
 const Page pages[] = {
     {WritablePage, WritableBytes, PAGE_READWRITE},
     {ReadOnlyPage, 0x1000, PAGE_READONLY},
+    {BeforeNoAccessPage, 0x1000, PAGE_READWRITE},
     {NoAccessPage, 0x1000, PAGE_NOACCESS},
+    {BeforeGuardPage, 0x1000, PAGE_READWRITE},
     {GuardPage, 0x1000, PAGE_READWRITE | PAGE_GUARD},
 };
 
+// The system reserves address space in blocks of this size, from their start.
+constexpr uint32_t ReservationBytes = 0x10000;
+
 void* Map(const Page& page) {
     static const bool mapped = [] {
-        for (const Page& p : pages)
-            VirtualAlloc(reinterpret_cast<void*>(p.address), p.size, MEM_RESERVE | MEM_COMMIT,
-                         PAGE_READWRITE);
+        for (const Page& p : pages) {
+            // A block may hold two pages, reserved once.
+            VirtualAlloc(reinterpret_cast<void*>(p.address & ~(ReservationBytes - 1)),
+                         ReservationBytes, MEM_RESERVE, PAGE_NOACCESS);
+            VirtualAlloc(reinterpret_cast<void*>(p.address), p.size, MEM_COMMIT, PAGE_READWRITE);
+        }
         return true;
     }();
     (void)mapped;

@@ -61,13 +61,6 @@ std::map<std::string, uint32_t> MappedSymbols(const std::string& map) {
     return symbols;
 }
 
-void WriteCode(uint32_t at, const void* bytes, size_t size) {
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
-    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
-    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(at), size);
-}
 
 const IMAGE_NT_HEADERS32* Headers(const void* image) {
     auto base = static_cast<const uint8_t*>(image);
@@ -79,7 +72,7 @@ const IMAGE_NT_HEADERS32* Headers(const void* image) {
 struct ImageRange {
     uint32_t base, size;
 };
-ImageRange PreferredRange(const std::string& path) {
+ImageRange PreferredRange(const std::wstring& path) {
     const std::string file = ReadBytes(path);
     if (file.size() < 0x400) return {0, 0};
     const IMAGE_NT_HEADERS32* headers = Headers(file.data());
@@ -87,6 +80,14 @@ ImageRange PreferredRange(const std::string& path) {
 }
 
 }  // namespace
+
+void WriteCode(uint32_t at, const void* bytes, size_t size) {
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(at), size, PAGE_EXECUTE_READWRITE, &previous);
+    std::memcpy(reinterpret_cast<void*>(at), bytes, size);
+    VirtualProtect(reinterpret_cast<void*>(at), size, previous, &previous);
+    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(at), size);
+}
 
 std::string BuiltFile(const std::string& name) {
     char path[MAX_PATH];
@@ -105,23 +106,33 @@ HostInterface AcceptedHost() {
 
 // Something holding the preferred range makes the loader relocate the DLL.
 HMODULE LoadPlaced(const std::string& path, Placement placement) {
+    return LoadPlaced(WidePath(path), placement);
+}
+
+HMODULE LoadPlaced(const std::wstring& path, Placement placement) {
     void* taken = nullptr;
     if (placement == Placement::Displaced) {
         const ImageRange preferred = PreferredRange(path);
         taken = VirtualAlloc(reinterpret_cast<void*>(preferred.base), preferred.size, MEM_RESERVE,
                              PAGE_NOACCESS);
     }
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(path.c_str());
     if (taken) VirtualFree(taken, 0, MEM_RELEASE);
     return module;
 }
 
-uint32_t PreferredImageBase(const std::string& path) { return PreferredRange(path).base; }
+uint32_t PreferredImageBase(const std::string& path) { return PreferredRange(WidePath(path)).base; }
 
-HostModel::HostModel(Placement placement) {
+HostModel::HostModel(Placement placement, const std::wstring& gameFolderName)
+    : gameFolder(WidePath(directory.Path())) {
+    if (!gameFolderName.empty()) {
+        gameFolder += L"\\" + gameFolderName;
+        CreateDirectoryW(gameFolder.c_str(), nullptr);
+        SetCurrentDirectoryW(gameFolder.c_str());
+    }
     MakeDirectories("Data\\ZORV\\Plugins");
-    const std::string installed = directory.Path() + "\\Data\\ZORV\\Plugins\\Nuvrel.dll";
-    CopyFileA(BuiltFile("Nuvrel.dll").c_str(), installed.c_str(), FALSE);
+    installed = gameFolder + L"\\Data\\ZORV\\Plugins\\Nuvrel.dll";
+    CopyFileW(WidePath(BuiltFile("Nuvrel.dll")).c_str(), installed.c_str(), FALSE);
     beeps = 0;
     HostHandleCalls = 0;
     PluginProbes.clear();
@@ -154,6 +165,22 @@ HostModel::HostModel(Placement placement) {
 uint32_t HostModel::PluginSymbol(const std::string& name) const {
     const auto symbol = symbols.find(name);
     return symbol == symbols.end() ? 0 : symbol->second;
+}
+
+std::vector<HostModel::GuardedRow> HostModel::GuardedRows() const {
+    const uint32_t begin = PluginSymbol("GuardedAccessesBegin"),
+                   end = PluginSymbol("GuardedAccessesEnd");
+    if (!InPlugin(begin) || end < begin) return {};
+    const auto* rows = reinterpret_cast<const GuardedRow*>(begin);
+    return {rows, rows + (end - begin) / sizeof(GuardedRow)};
+}
+
+uint32_t HostModel::RowAddress(uint32_t instruction) const {
+    const uint32_t begin = PluginSymbol("GuardedAccessesBegin");
+    const std::vector<GuardedRow> rows = GuardedRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].instruction == instruction) return begin + row * sizeof(GuardedRow);
+    return 0;
 }
 
 uint32_t HostModel::Hits(int patch) const {
@@ -208,7 +235,7 @@ bool HostModel::Start(const HostInterface& host) {
 
 std::string HostModel::Console() const { return ReadBytes(directory.Path() + "\\console.txt"); }
 
-std::string HostModel::CrashLog() const { return ReadBytes(directory.Path() + "\\Nuvrel.log"); }
+std::string HostModel::CrashLog() const { return ReadBytes(gameFolder + L"\\Nuvrel.log"); }
 
 int HostModel::Reports() const {
     const std::string log = CrashLog();
@@ -226,9 +253,7 @@ bool HostModel::InPlugin(uint32_t address) const {
     return address >= base && address < base + Headers(plugin)->OptionalHeader.SizeOfImage;
 }
 
-uint32_t HostModel::PreferredBase() const {
-    return PreferredImageBase(directory.Path() + "\\Data\\ZORV\\Plugins\\Nuvrel.dll");
-}
+uint32_t HostModel::PreferredBase() const { return PreferredRange(installed).base; }
 
 std::string ProbeText(const std::vector<MemoryProbe>& probes) {
     std::string text;

@@ -5,6 +5,8 @@
 #include <share.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <regex>
@@ -22,9 +24,15 @@ const char FallbackLog[] = "C:\\Nuvrel.log";
 
 int beeps;
 UINT lastBeepType;
+// Run at the next beep, as another thread's work would be while it lasts.
+void (*duringNextBeep)() = nullptr;
 BOOL WINAPI CountBeep(UINT type) {
     ++beeps;
     lastBeepType = type;
+    if (void (*const work)() = duringNextBeep) {
+        duringNextBeep = nullptr;
+        work();
+    }
     return TRUE;
 }
 
@@ -35,14 +43,15 @@ int Count(const std::string& text, const std::string& piece) {
     return found;
 }
 
-// A fresh working directory, no fallback file, and MessageBeep counted
-// instead of sounded.
+// A fresh working directory and temporary folder, no fallback file, and
+// MessageBeep counted instead of sounded.
 class CrashLogTest : public testing::Test {
 protected:
     void SetUp() override {
         RemovePath(FallbackLog);
         beeps = 0;
         lastBeepType = 0;
+        duringNextBeep = nullptr;
         originalBeep = ReplaceImport(GetModuleHandleA(nullptr), "USER32.dll", "MessageBeep",
                                      reinterpret_cast<void*>(CountBeep));
         ASSERT_NE(originalBeep, nullptr) << "expected the test program to import MessageBeep";
@@ -53,6 +62,7 @@ protected:
         RemovePath(FallbackLog);
     }
     ScratchDirectory scratch;
+    MovedTemporaryFolder temporary;
     void* originalBeep = nullptr;
 };
 
@@ -156,25 +166,30 @@ HANDLE HoldForWriting(DWORD share) {
 
 struct FallbackCase {
     const char* name;
-    Blocker local;        // what keeps "Nuvrel.log" from opening
-    bool fallbackFolder;  // "C:\\Nuvrel.log" is a folder
+    Blocker local;         // what keeps "Nuvrel.log" from opening
+    bool fallbackFolder;   // "C:\\Nuvrel.log" is a folder
+    bool temporaryFolder;  // so is "Nuvrel.log" in the temporary folder
     const char* inLocal;
     const char* inFallback;
+    const char* inTemporary;
 };
 
 const FallbackCase fallbackCases[] = {
-    {"local log opens", Blocker::None, false, "line\r\n", ""},
-    {"local name is a folder", Blocker::Folder, false, "", "line\r\n"},
-    {"local log held by a deny-write writer", Blocker::DenyWriteHolder, false, "", "line\r\n"},
-    {"local log held by a writer that shares writing", Blocker::SharingWriter, false, "",
-     "line\r\n"},
-    {"both names are folders", Blocker::Folder, true, "", ""},
+    {"local log opens", Blocker::None, false, false, "line\r\n", "", ""},
+    {"local name is a folder", Blocker::Folder, false, false, "", "line\r\n", ""},
+    {"local log held by a deny-write writer", Blocker::DenyWriteHolder, false, false, "",
+     "line\r\n", ""},
+    {"local log held by a writer that shares writing", Blocker::SharingWriter, false, false, "",
+     "line\r\n", ""},
+    {"both names are folders", Blocker::Folder, true, false, "", "", "line\r\n"},
+    {"all three names are folders", Blocker::Folder, true, true, "", "", ""},
 };
 
 TEST_F(CrashLogTest, LineGoesToTheFallbackWhenTheLocalLogCannotBeOpened) {
     for (const FallbackCase& c : fallbackCases) {
         RemovePath("Nuvrel.log");
         RemovePath(FallbackLog);
+        RemovePath(temporary.CrashLogPath());
         FILE* holder = nullptr;
         if (c.local == Blocker::Folder) CreateDirectoryA("Nuvrel.log", nullptr);
         if (c.local == Blocker::DenyWriteHolder) holder = _fsopen("Nuvrel.log", "a", _SH_DENYWR);
@@ -182,12 +197,15 @@ TEST_F(CrashLogTest, LineGoesToTheFallbackWhenTheLocalLogCannotBeOpened) {
         if (c.local == Blocker::SharingWriter)
             sharer = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (c.fallbackFolder) CreateDirectoryA(FallbackLog, nullptr);
+        if (c.temporaryFolder) CreateDirectoryA(temporary.CrashLogPath().c_str(), nullptr);
 
         CrashLogLine("line");
         if (holder) std::fclose(holder);
         if (sharer != INVALID_HANDLE_VALUE) CloseHandle(sharer);
         EXPECT_EQ(ReadBytes("Nuvrel.log"), c.inLocal) << c.name << ": Nuvrel.log";
         EXPECT_EQ(ReadBytes(FallbackLog), c.inFallback) << c.name << ": C:\\Nuvrel.log";
+        EXPECT_EQ(ReadBytes(temporary.CrashLogPath()), c.inTemporary)
+            << c.name << ": Nuvrel.log in the temporary folder";
     }
 }
 
@@ -252,15 +270,159 @@ TEST_F(CrashLogTest, SecondWriterIsRefusedWhileALineIsBeingWritten) {
     }
 }
 
-TEST_F(CrashLogTest, ReportWithNeitherLogOpenStillCountsAndBeeps) {
+TEST_F(CrashLogTest, ReportWithNoLogOpenStillCountsAndBeeps) {
     CreateDirectoryA("Nuvrel.log", nullptr);
     CreateDirectoryA(FallbackLog, nullptr);
+    CreateDirectoryA(temporary.CrashLogPath().c_str(), nullptr);
     const PatchRecord record = RecordWithMode(0);
     PatchCounter counter{};
     CrashReport(counter, record, snapshot, "lost");
     CrashReport(counter, record, snapshot, "lost");
     EXPECT_EQ(counter.hits, 2u) << "hits";
     EXPECT_EQ(beeps, 3) << "beeps";
+}
+
+// Every line and report leaves the thread's last-error value and errno as
+// the game had them: whether its line is written, sent on past names that do
+// not open (which sets both), lost, or not due at all.
+TEST_F(CrashLogTest, LinesAndReportsKeepTheThreadsLastErrorAndErrno) {
+    const struct {
+        const char* name;
+        uint8_t mode;
+        uint32_t hitsBefore;  // a report's count before it; plain lines have none
+        bool report;
+        bool text;  // finished text, written without the C runtime
+    } writers[] = {
+        {"plain line", 0, 0, false, false},
+        {"finished text", 0, 0, false, true},
+        {"first report, with beeps", 0, 0, true, false},
+        {"report 15, the last with a line", 0, 14, true, false},
+        {"report 16, counted only", 0, 15, true, false},
+        {"later report of a mode-2 patch", 2, 1, true, false},
+    };
+    const struct {
+        const char* name;
+        int folders;  // of Nuvrel.log, C:\Nuvrel.log and the temporary one, in that order
+    } places[] = {{"Nuvrel.log opens", 0}, {"the temporary folder's opens", 2}, {"none opens", 3}};
+    for (const auto& w : writers)
+        for (const auto& p : places) {
+            const std::string where = std::string(w.name) + ", " + p.name;
+            const std::string names[3] = {"Nuvrel.log", FallbackLog, temporary.CrashLogPath()};
+            for (int folder = 0; folder < 3; ++folder) {
+                RemovePath(names[folder]);
+                if (folder < p.folders) CreateDirectoryA(names[folder].c_str(), nullptr);
+            }
+            const PatchRecord record = RecordWithMode(w.mode);
+            PatchCounter counter{w.hitsBefore, 0, 0};
+            SetLastError(0x20000123);
+            errno = 0x4567;
+            if (w.report)
+                CrashReport(counter, record, snapshot, "line");
+            else if (w.text)
+                CrashLogText("line\n");
+            else
+                CrashLogLine("line");
+            const DWORD lastError = GetLastError();
+            const int error = errno;
+            EXPECT_EQ(lastError, 0x20000123u) << where << ": last error";
+            EXPECT_EQ(error, 0x4567) << where << ": errno";
+            for (const std::string& name : names) RemovePath(name);
+        }
+}
+
+// The turn ends in a writer's close; a writer that waits for it meanwhile
+// goes on when it ends, not when its wait runs out.
+decltype(&SleepConditionVariableSRW) originalSleep;
+HANDLE writerWaits;
+BOOL WINAPI NoteWaiting(PCONDITION_VARIABLE condition, PSRWLOCK lock, DWORD milliseconds,
+                        ULONG flags) {
+    SetEvent(writerWaits);
+    return originalSleep(condition, lock, milliseconds, flags);
+}
+
+std::thread waitingWriter;
+double waitingWriterMilliseconds;
+bool writerWaited;
+
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart;
+}
+
+// Run in the holder's line: another writer comes, and the holder keeps the
+// turn 5 ms once that one waits (at most 5 s for it to come).
+void HoldTheTurnWhileAnotherWaits() {
+    ResetEvent(writerWaits);
+    waitingWriter = std::thread([] {
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        CrashLogLine("waiter");
+        waitingWriterMilliseconds = MillisecondsSince(start);
+    });
+    writerWaited = WaitForSingleObject(writerWaits, 5000) == WAIT_OBJECT_0;
+    Sleep(5);
+}
+
+TEST_F(CrashLogTest, TheEndOfATurnWakesTheWriterThatWaitsForIt) {
+    writerWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    originalSleep = reinterpret_cast<decltype(&SleepConditionVariableSRW)>(
+        ReplaceImport(GetModuleHandleA(nullptr), "KERNEL32.dll", "SleepConditionVariableSRW",
+                      reinterpret_cast<void*>(NoteWaiting)));
+    ASSERT_NE(originalSleep, nullptr);
+    ReadTrap held("held", HoldTheTurnWhileAnotherWaits);
+    // The shortest of a few waits, so that one slow start of a thread does
+    // not count: a writer woken waits about the 5 ms, one left to its own
+    // timeout about 50.
+    double shortest = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        RemovePath("Nuvrel.log");
+        held.Arm();
+        CrashLogLine("%s", held.Text());
+        waitingWriter.join();
+        EXPECT_TRUE(writerWaited) << "round " << round << ": the other writer never waited";
+        EXPECT_EQ(ReadBytes("Nuvrel.log"), "held\r\nwaiter\r\n") << "round " << round;
+        shortest = std::min(shortest, waitingWriterMilliseconds);
+    }
+    ReplaceImport(GetModuleHandleA(nullptr), "KERNEL32.dll", "SleepConditionVariableSRW",
+                  reinterpret_cast<void*>(originalSleep));
+    CloseHandle(writerWaits);
+    EXPECT_LT(shortest, 25.0) << "milliseconds the waiting writer took";
+}
+
+// Whether a report writes its line is decided on the count it raised: other
+// reports of the patch that raise the count meanwhile (here while the first
+// report beeps, as other threads would) do not take its line away.
+PatchCounter sharedCounter;
+PatchRecord sharedRecord;
+int reportsDuringTheBeep;
+
+TEST_F(CrashLogTest, AReportsLineIsDecidedOnTheCountItRaised) {
+    const struct {
+        const char* name;
+        uint8_t mode;
+        int others;  // reports made while the first one beeps
+        int lines;
+    } cases[] = {
+        {"mode 2: the first report's line", 2, 1, 1},
+        {"mode 0: fifteen lines in all, the first report's among them", 0, 15, 15},
+    };
+    for (const auto& c : cases) {
+        RemovePath("Nuvrel.log");
+        sharedCounter = {};
+        sharedRecord = RecordWithMode(c.mode);
+        reportsDuringTheBeep = c.others;
+        duringNextBeep = [] {
+            for (int other = 0; other < reportsDuringTheBeep; ++other)
+                CrashReport(sharedCounter, sharedRecord, snapshot, "other");
+        };
+        CrashReport(sharedCounter, sharedRecord, snapshot, "first");
+        const std::string written = ReadBytes("Nuvrel.log");
+        EXPECT_EQ(sharedCounter.hits, static_cast<uint32_t>(1 + c.others)) << c.name;
+        EXPECT_EQ(Count(written, "NVRL build"), c.lines) << c.name << "\n" << written;
+        EXPECT_EQ(Count(written, "\tfirst\r\n"), 1) << c.name << "\n" << written;
+    }
 }
 
 struct AsctimeCase {
@@ -381,6 +543,7 @@ TEST_F(CrashLogTest, EightThreadsFiringKeepCountsExactAndLinesWhole) {
     for (const auto& c : cases) {
         RemovePath("Nuvrel.log");
         RemovePath(FallbackLog);
+        RemovePath(temporary.CrashLogPath());
         for (const FiringPatch& patch : firing) *patch.counter = {};
         HANDLE local = INVALID_HANDLE_VALUE, fallback = INVALID_HANDLE_VALUE;
         if (c.held != Held::Nothing) local = HoldForWriting(FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -399,25 +562,34 @@ TEST_F(CrashLogTest, EightThreadsFiringKeepCountsExactAndLinesWhole) {
         if (fallback != INVALID_HANDLE_VALUE) CloseHandle(fallback);
 
         int reports[4] = {};
-        const std::string inLocal = ReadBytes("Nuvrel.log"), inFallback = ReadBytes(FallbackLog);
+        const std::string inLocal = ReadBytes("Nuvrel.log"), inFallback = ReadBytes(FallbackLog),
+                          inTemporary = ReadBytes(temporary.CrashLogPath());
         CountWholeReports(inLocal, "Nuvrel.log", reports);
         CountWholeReports(inFallback, "C:\\Nuvrel.log", reports);
+        CountWholeReports(inTemporary, "the temporary Nuvrel.log", reports);
         // The first fifteen reports of each patch write their lines, none
         // lost: all into Nuvrel.log, or all into the fallback while another
-        // writer holds Nuvrel.log; none while both are held.
+        // writer holds Nuvrel.log, or all into the temporary folder while
+        // both are held.
         for (int patch = 0; patch < 4; ++patch) {
             const bool fired = c.spread || patch == 1;
             const uint32_t hits = fired ? (c.spread ? Threads / 4 : Threads) * Faults : 0;
             EXPECT_EQ(firing[patch].counter->hits, hits)
                 << c.name << ": hits of " << firing[patch].where;
-            const int lines = fired && c.held != Held::BothLogs ? 15 : 0;
-            EXPECT_EQ(reports[patch], lines) << c.name << ": lines of " << firing[patch].where;
+            EXPECT_EQ(reports[patch], fired ? 15 : 0)
+                << c.name << ": lines of " << firing[patch].where;
         }
         if (c.held == Held::Nothing) {
             EXPECT_EQ(inFallback, "") << c.name << ": C:\\Nuvrel.log";
         }
-        if (c.held == Held::LocalLog) {
+        if (c.held != Held::Nothing) {
             EXPECT_EQ(inLocal, "") << c.name << ": the held Nuvrel.log";
+        }
+        if (c.held != Held::BothLogs) {
+            EXPECT_EQ(inTemporary, "") << c.name << ": the temporary Nuvrel.log";
+        }
+        if (c.held == Held::BothLogs) {
+            EXPECT_EQ(inFallback, "") << c.name << ": the held C:\\Nuvrel.log";
         }
     }
     VirtualFree(page, 0, MEM_RELEASE);

@@ -37,7 +37,6 @@ CHECK(Patch28CheckObject);
 CHECK(Patch28CheckNode);
 CHECK(Patch28CheckItem);
 CHECK(Patch29Check);
-CHECK(Patch29CheckLink);
 #undef CHECK
 // The checks after a vtable test, or a test of the target of a word read,
 // get that word.
@@ -111,7 +110,6 @@ TEST_F(ExtraDataChecks, ReportWithoutFaultingWhateverEveryRegisterHolds) {
         {"patch 28, node", Patch28CheckNode},
         {"patch 28, item", Patch28CheckItem},
         {"patch 29", Patch29Check},
-        {"patch 29, link", Patch29CheckLink},
     };
     const struct {
         const char* name;
@@ -188,10 +186,6 @@ TEST_F(ExtraDataChecks, RepairsCutTheLinkWhereItTakesTheStore) {
          [](uint32_t pair, uint32_t bad) {
              return Patch24Check({pair, 0, 0, 0, bad, 0, 0, 0}, 0xFFFFFFFF);
          }},
-        {"patch 29 cuts the link", 0x04,
-         [](uint32_t node, uint32_t) {
-             return Patch29CheckLink({0, node, 0, 0, 0, 0, 0, 0});
-         }},
     };
     for (const auto& r : repairs) {
         WordAt(writable + r.link) = noAccess;
@@ -200,16 +194,6 @@ TEST_F(ExtraDataChecks, RepairsCutTheLinkWhereItTakesTheStore) {
         EXPECT_EQ(r.repair(readOnly, noAccess), 1u) << r.name << ", read-only";
         EXPECT_EQ(WordAt(readOnly + r.link), readOnly) << r.name << ": a read-only link stays";
     }
-}
-
-// Patch 29 cuts its link without a report: nothing counted, nothing written.
-TEST_F(ExtraDataChecks, Patch29CutsQuietly) {
-    const uint32_t hits = Patch29Counter.hits;
-    WordAt(writable + 4) = noAccess;
-    Patch29CheckLink({0, writable, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(WordAt(writable + 4), 0u);
-    EXPECT_EQ(Patch29Counter.hits, hits);
-    EXPECT_EQ(ReadBytes("Nuvrel.log"), "");
 }
 
 }  // namespace

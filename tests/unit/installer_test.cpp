@@ -125,6 +125,7 @@ TEST_F(InstallerTest, WritesEachJumpAndSkipsTheRecordsItMustNotInstall) {
         {"entry below the site", pages.Page(3) + 0x10, 8, pages.Page(0), Outcome::Installed},
         {"jump across a page end", pages.Page(1) + PageSize - 2, 5, distant, Outcome::Installed},
         {"displacement into a reserved page", pages.Page(4) - 4, 5, distant, Outcome::NotWritable},
+        {"jump ending at a reserved page", pages.Page(4) - 5, 5, distant, Outcome::Installed},
         {"site in a reserved page", pages.Reserved() + 0x10, 5, distant, Outcome::NotWritable},
         {"site in released memory", pages.Released() + 0x10, 5, distant, Outcome::NotWritable},
     };
@@ -263,7 +264,10 @@ public:
         SetThreadContext(thread, &saved);
         stop = true;
         ResumeThread(thread);
-        WaitForSingleObject(thread, INFINITE);
+        if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "a parked thread never ended: the installer left it suspended";
+            TerminateThread(thread, 1);
+        }
         CloseHandle(thread);
     }
     ParkedThread(const ParkedThread&) = delete;
@@ -327,8 +331,22 @@ TEST_F(InstallerTest, SiteWithAThreadInsideItsFiveBytesStaysWhole) {
 
 namespace {
 
-// GetThreadContext failing for every thread, as it may for one.
-BOOL WINAPI UnreadableContext(HANDLE, CONTEXT*) {
+// GetThreadContext failing for one thread, as it may for a thread that
+// another program protects. The installer's handle to that thread, which
+// cannot tell its id, is the one its OpenThread returned for it.
+DWORD unreadableThread;
+HANDLE unreadableHandle;
+decltype(&OpenThread) systemOpenThread;
+decltype(&GetThreadContext) systemGetThreadContext;
+
+HANDLE WINAPI NotedOpenThread(DWORD access, BOOL inherit, DWORD id) {
+    const HANDLE thread = systemOpenThread(access, inherit, id);
+    if (id == unreadableThread) unreadableHandle = thread;
+    return thread;
+}
+
+BOOL WINAPI UnreadableContext(HANDLE thread, CONTEXT* context) {
+    if (!thread || thread != unreadableHandle) return systemGetThreadContext(thread, context);
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }
@@ -340,32 +358,43 @@ DWORD WINAPI RunUntil(void* stop) {
 
 }  // namespace
 
-// A running thread whose registers cannot be read may stand in any site: no
-// site is written, and each has its line.
-TEST_F(InstallerTest, ThreadThatCannotBeReadKeepsEverySiteWhole) {
+// A thread whose registers cannot be read almost surely stands in none of
+// the sites: it is left out, every site is written, and one line names it.
+// The installer held it all the same and lets it go again.
+TEST_F(InstallerTest, ThreadThatCannotBeReadIsLeftOutAndEverySiteWritten) {
     const uint32_t entry = 0x7FFE0000;
     const uint32_t first = pages.Page(0) + 0x10, second = pages.Page(1) + 0x10;
     const PatchRecord records[] = {{0x100, "test", first, first + 5, 0, StubAt(entry), 0},
                                    {0x100, "test", second, second + 5, 0, StubAt(entry), 0}};
     PatchCounter counters[2] = {{9, 9, 9}, {9, 9, 9}};
     const PatchEntry table[] = {{&records[0], &counters[0]}, {&records[1], &counters[1]}};
-    HMODULE program = GetModuleHandleA(nullptr);
-    void* systemGetThreadContext = ReplaceImport(program, "KERNEL32.dll", "GetThreadContext",
-                                                 reinterpret_cast<void*>(UnreadableContext));
-    ASSERT_NE(systemGetThreadContext, nullptr);
     volatile bool stop = false;
-    HANDLE running = CreateThread(nullptr, 0, RunUntil, const_cast<bool*>(&stop), 0, nullptr);
+    HANDLE running =
+        CreateThread(nullptr, 0, RunUntil, const_cast<bool*>(&stop), 0, &unreadableThread);
+    unreadableHandle = nullptr;
+    HMODULE program = GetModuleHandleA(nullptr);
+    systemOpenThread = reinterpret_cast<decltype(&OpenThread)>(ReplaceImport(
+        program, "KERNEL32.dll", "OpenThread", reinterpret_cast<void*>(NotedOpenThread)));
+    systemGetThreadContext = reinterpret_cast<decltype(&GetThreadContext)>(ReplaceImport(
+        program, "KERNEL32.dll", "GetThreadContext", reinterpret_cast<void*>(UnreadableContext)));
 
     InstallPatches(table, 2);
 
-    ReplaceImport(program, "KERNEL32.dll", "GetThreadContext", systemGetThreadContext);
+    ReplaceImport(program, "KERNEL32.dll", "OpenThread", reinterpret_cast<void*>(systemOpenThread));
+    ReplaceImport(program, "KERNEL32.dll", "GetThreadContext",
+                  reinterpret_cast<void*>(systemGetThreadContext));
+    EXPECT_NE(systemOpenThread, nullptr);
+    EXPECT_NE(systemGetThreadContext, nullptr);
+    EXPECT_NE(unreadableHandle, nullptr) << "the installer never opened the unreadable thread";
     stop = true;
-    WaitForSingleObject(running, INFINITE);
+    const bool ended = WaitForSingleObject(running, 10000) == WAIT_OBJECT_0;
+    if (!ended) TerminateThread(running, 1);
     CloseHandle(running);
-    EXPECT_EQ(pages.Changes(), "");
+    EXPECT_TRUE(ended) << "the unreadable thread never ended: the installer left it suspended";
+    EXPECT_EQ(pages.Changes(), JumpBytes(first, entry) + JumpBytes(second, entry));
     EXPECT_EQ(ReadBytes("Nuvrel.log"),
-              Line("Patch address 0x%08x is in use by a thread", first) +
-                  Line("Patch address 0x%08x is in use by a thread", second));
-    EXPECT_EQ(Words(counters[0]), "{9, 9, 9}");
-    EXPECT_EQ(Words(counters[1]), "{9, 9, 9}");
+              "Thread " + std::to_string(unreadableThread) +
+                  " could not be held and read while the jumps were written\r\n");
+    EXPECT_EQ(Words(counters[0]), "{0, 0, 0}");
+    EXPECT_EQ(Words(counters[1]), "{0, 0, 0}");
 }

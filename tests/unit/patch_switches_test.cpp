@@ -52,6 +52,10 @@ TEST(PatchSection, CommentsBlanksAndACutLastEntry) {
          "Patch 5 (sub_4028B0) is switched off in Nuvrel.ini\r\n"},
         {"a cut last comment", "5=0\0; sub_4"s, true, "5 ",
          "Patch 5 (sub_4028B0) is switched off in Nuvrel.ini\r\n"},
+        // "5=0" and "12=00" read into 6 characters: the system may have cut
+        // "5=0" from a longer entry and ended it inside the length.
+        {"a cut last entry ended inside the length", "5=0\0"s, true, "",
+         "Nuvrel.ini: ignored '5=0...'\r\n"},
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
@@ -66,6 +70,20 @@ TEST(PatchSection, CommentsBlanksAndACutLastEntry) {
         "12=0\0"s;
     EXPECT_EQ(OffPatches(SwitchesOfSection(section.data(), 4, false)), "5 ")
         << "nothing read past the length";
+}
+
+// Keys as the table writes its numbers, 0 to 69, and no other.
+TEST(PatchSection, KeysThatNameAPatch) {
+    const struct {
+        const char* key;
+        int patch;
+    } cases[] = {
+        {"0", 0},    {"9", 9},      {"10", 10},  {"12", 12}, {"69", 69}, {"70", -1},
+        {"99", -1},  {"100", -1},   {"069", -1}, {"00", -1}, {"01", -1}, {"", -1},
+        {"+5", -1},  {"-1", -1},    {"5 ", -1},  {" 5", -1}, {"5x", -1}, {"x", -1},
+        {"0x5", -1}, {"6\x39", 69}, {"/", -1},   {":", -1},  {"1:", -1}, {"/0", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PatchNumber(c.key), c.patch) << "'" << c.key << "'";
 }
 
 std::string BesideThisProgram(const char* name) {

@@ -72,9 +72,13 @@ void ExpectGuardBack(uint32_t page, DWORD protection, const std::string& what) {
 }
 
 TEST(Probes, AnswerAsTheSystemsProbesDoOnOrdinaryMemory) {
-    Pages pages({PAGE_READWRITE, PAGE_READWRITE, PAGE_NOACCESS, PAGE_READWRITE, PAGE_READONLY});
+    // Page 0 starts an allocation, so the even pages are the ones whose
+    // address has bit 12 clear: from page 6 to page 7 the last byte's address
+    // differs from the first's in that bit alone.
+    Pages pages({PAGE_READWRITE, PAGE_READWRITE, PAGE_NOACCESS, PAGE_READWRITE, PAGE_READONLY,
+                 PAGE_READWRITE, PAGE_READWRITE, PAGE_NOACCESS});
     pages.Protect();
-    const uint32_t noAccess = pages[2], readOnly = pages[4];
+    const uint32_t noAccess = pages[2], readOnly = pages[4], oddNoAccess = pages[7];
     const struct {
         const char* what;
         uint32_t address, bytes;
@@ -93,6 +97,11 @@ TEST(Probes, AnswerAsTheSystemsProbesDoOnOrdinaryMemory) {
         {"a span whose first and last bytes are sound, its middle page not", pages[1] + 0x800,
          2 * PageBytes, 1, 1},
         {"a span from a sound page onto a read-only one", pages[3] + 0xFF0, 0x20, 0, 1},
+        {"0x1001 bytes whose last byte lies on a no-access page", oddNoAccess - PageBytes, 0x1001,
+         1, 1},
+        {"0x1001 bytes from mid-page onto a no-access page", oddNoAccess - 0x800, 0x1001, 1, 1},
+        {"three pages whose last byte lies on a no-access page", pages[5] + 0x10, 0x1FF1, 1, 1},
+        {"0x1000 bytes ending at the last sound byte", oddNoAccess - PageBytes, PageBytes, 0, 0},
         {"the top word of the address space", 0xFFFFFFFC, 4, 1, 1},
         {"a span past the top of the address space", pages[0], 0xFFFFFFFF, 1, 1},
     };
