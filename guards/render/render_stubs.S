@@ -59,12 +59,13 @@ guard_stub 53
     exit_skip 53
 
 // patch 54, sub_6B3240: takes BL bits at bit CL of the window that AX and the
-// next byte of the stream at ESI make. Four bytes from ESI+1 are proven: the
-// last of them, then the byte the game loads (a page is readable as a whole).
-// The check gets the caller's return address, the game's [ESP+0xC], in ECX.
+// next byte of the stream at ESI make. The four bytes from ESI+1 are read at
+// once, the test; the game's byte is the first of them. The check gets the
+// caller's return address, the game's [ESP+0xC], in ECX.
 guard_stub 54
-    guarded .Lfaulty54, cmp bl, [esi + 4]
-    guarded .Lfaulty54, movzx si, byte ptr [esi + 1]
+    guarded .Lfaulty54, push dword ptr [esi + 1]
+    movzx si, byte ptr [esp]
+    lea   esp, [esp + 4]
 .Lwindow54:
     add   si, ax
     shl   si, cl
@@ -257,7 +258,7 @@ guard_stub 68
 // through EAX. Both blocks are proven before the first store: the source by
 // its first load and a read of its last dword; the destination by its first
 // store, and by a write probe of its last dword when that lies on the next
-// page. The later loads and stores lie on proven pages.
+// page. The later loads and stores lie on proven pages: they take no row.
 .macro dword_copy patch, dwords
 guard_stub \patch
     guarded .Lunreadable\patch, mov eax, [ebx]
@@ -272,8 +273,8 @@ guard_stub \patch
     guarded .Lfaulty\patch, mov [esi], eax
     .irp k, 1, 2, 3
     .if \k < \dwords
-    guarded .Lunreadable\patch, mov eax, [ebx + 4*\k]
-    guarded .Lunreadable\patch, mov [esi + 4*\k], eax
+    mov   eax, [ebx + 4*\k]
+    mov   [esi + 4*\k], eax
     .endif
     .endr
     exit_resume \patch
@@ -284,7 +285,7 @@ guard_stub \patch
 .Lfaulty\patch:                          // nothing written
     report_fault Patch\patch\()Check
     exit_skip \patch
-.Lunreadable\patch:                      // nothing more loaded or written
+.Lunreadable\patch:                      // nothing written
     report_access_fault \patch
     exit_skip \patch
 .endm
@@ -311,7 +312,7 @@ guard_stub 67
     push  ecx
     call_game 0x9812C0
     mov   edx, [esp + 0x4C]
-    guarded .Lno_second_destination67, mov eax, [ebx + 0x10]
+    mov   eax, [ebx + 0x10]              // the word the stub stored: no row
     test_readable edx, 4, .Lfaulty_second67
     test_writable eax, 4, .Lfaulty_second67
     push  esi
@@ -341,10 +342,6 @@ guard_stub 67
     mov   edx, [esp + 0x4C]
     push  0
     jmp   .Lcopy_second67
-.Lno_second_destination67:               // EAX as the first copy left it
-    report_access_fault 67
-    push  0
-    jmp   .Lcopy_second67
 
 // patch 69, unknown_libname_12: the dword loop of a copy of ECX bytes from ESI
 // to EDI, EDX & 3 bytes trailing; fewer than 8 dwords go on untested. The
@@ -371,14 +368,13 @@ guard_stub 69
 .Lprobed69:
     pop   eax
     jnz   .Lfaulty69
-    guarded .Lpart_way69, rep movsd
+    rep movsd                            // probed: no row
     exit_resume 69
     far_code
 .Lfaulty69:                              // nothing copied
     report_fault Patch69Check
     jmp   .Lleave69
 .Lno_caller69:                           // nothing copied
-.Lpart_way69:
     report_access_fault 69
 .Lleave69:
     mov   eax, 0                         // the flags stay those of the verdict
