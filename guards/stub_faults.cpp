@@ -80,6 +80,7 @@ LONG WINAPI HandleStubFault(EXCEPTION_POINTERS* exception) {
 void StopWatching() {
     RemoveVectoredExceptionHandler(watcher);
     watcher = nullptr;
+    ReleaseGuardedAccesses();
 }
 
 }  // namespace

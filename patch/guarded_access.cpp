@@ -35,6 +35,12 @@ void PrepareGuardedAccesses() {
     ReadGameCodeRanges(GameImageBase);
 }
 
+void ReleaseGuardedAccesses() {
+    if (faultedAddressSlot != TLS_OUT_OF_INDEXES) TlsFree(faultedAddressSlot);
+    if (faultedOnWriteSlot != TLS_OUT_OF_INDEXES) TlsFree(faultedOnWriteSlot);
+    faultedAddressSlot = faultedOnWriteSlot = TLS_OUT_OF_INDEXES;
+}
+
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
     if (!IsMemoryFault(exception)) return false;
     const GuardedAccess* row = RowOf(exception.ExceptionAddress);

@@ -1,53 +1,71 @@
 // Guard stubs of the game's scene graph and rendering, patches 51 to 69. Each
-// carries out the game instructions it replaced, with its tests in between; a
-// check is called only to report a test that failed.
+// carries out the game instructions it replaced; an access to game memory is
+// its own test (guarded), and a check is called only to report one that
+// faulted. Probes remain where the access lies in game code behind the exit,
+// or where a fault part-way would leave a copy half made.
 #include "patch/guard_frame.inc"
 
 // patch 51, sub_66C200: copies the float of element EAX of the array at ECX
 // into the stack slot at ESP+0x10.
 guard_stub 51
-    test_readable ecx + 4*eax, 4, .Lfaulty51
-    fld   dword ptr [ecx + 4 * eax]
+    guarded .Lfaulty51, fld dword ptr [ecx + 4 * eax]
     fstp  dword ptr [esp + 0x10]
     exit_resume 51
+    far_code
 .Lfaulty51:                              // nothing loaded, nothing stored
     report_fault Patch51Check
     exit_skip 51
 
 // patch 52, sub_664E60: adds the float at EAX+0x48 to a float of the object
-// that ESI+0x5DC points at.
+// that ESI+0x5DC points at. The float at EAX+0x48 is loaded first and the
+// other added to it, the same sum: its load is the test and nothing is done
+// before it. ECX of the site waits on the stack for the way out.
 guard_stub 52
-    test_readable eax + 0x48, 4, .Lfaulty52
-    mov   ecx, [esi + 0x5DC]
-    fld   dword ptr [ecx + 0x94]
+    guarded .Lfaulty52, fld dword ptr [eax + 0x48]
+    push  ecx
+    guarded .Lunreadable52, mov ecx, [esi + 0x5DC]
+    guarded .Lunreadable52, fadd dword ptr [ecx + 0x94]
+    lea   esp, [esp + 4]
     mov   ecx, edi
-    fadd  dword ptr [eax + 0x48]
     exit_resume 52
+    far_code
+.Lunreadable52:
+    report_access_fault 52
+    pop   ecx
+    fstp  st(0)
+    exit_skip 52
 .Lfaulty52:                              // ECX and the x87 stack as at the site
     report_fault Patch52Check
     exit_skip 52
 
 // patch 53, sub_68DD30: takes the routine's two parameters into ESI and EDI,
-// then tests the type byte of the object in EAX.
+// then tests the type byte of the object in EAX. The game reads through the
+// first parameter behind the exit: the stub reads its first word as the test.
 guard_stub 53
     push  esi
     mov   esi, [esp + 0x10]
     push  edi
     mov   edi, [esp + 0x18]
-    test_readable esi, 4, .Lfaulty53
-    cmp   byte ptr [eax + 0x7C], 0x2A
+    guarded .Lfaulty53, cmp esi, [esi]
+    guarded .Lno_type53, cmp byte ptr [eax + 0x7C], 0x2A
     exit_if b, 0x68DD6B
     exit_resume 53
+    far_code
 .Lfaulty53:                              // the saved registers stay on the stack
     report_fault Patch53Check
     exit_skip 53
+.Lno_type53:                             // as the game's code leaves the parameters
+    report_access_fault 53
+    exit_skip 53
 
 // patch 54, sub_6B3240: takes BL bits at bit CL of the window that AX and the
-// next byte of the stream at ESI make. The check gets the caller's return
-// address, the game's [ESP+0xC], in ECX.
+// next byte of the stream at ESI make. The four bytes from ESI+1 are read at
+// once, the test; the game's byte is the first of them. The check gets the
+// caller's return address, the game's [ESP+0xC], in ECX.
 guard_stub 54
-    test_readable esi + 1, 4, .Lfaulty54
-    movzx si, byte ptr [esi + 1]
+    guarded .Lfaulty54, push dword ptr [esi + 1]
+    movzx si, byte ptr [esp]
+    lea   esp, [esp + 4]
 .Lwindow54:
     add   si, ax
     shl   si, cl
@@ -56,6 +74,7 @@ guard_stub 54
     movzx esi, si
     shr   esi, cl
     exit_resume 54                       // the skip address is the same
+    far_code
 .Lfaulty54:
     push  ecx
     mov   ecx, [esp + 0x10]
@@ -66,23 +85,25 @@ guard_stub 54
 
 // patch 55, sub_6BB6B0: loads the float at EAX+8 and reserves stack space.
 guard_stub 55
-    test_readable eax + 8, 4, .Lfaulty55
-    fld   dword ptr [eax + 8]
+    guarded .Lfaulty55, fld dword ptr [eax + 8]
     sub   esp, 0x14
     exit_resume 55
+    far_code
 .Lfaulty55:                              // the game's way out drops two dwords
     report_fault Patch55Check
     add   esp, 8
     exit_skip 55
 
-// patch 56, sub_6FF9C0: the head of a method of the object in ECX.
+// patch 56, sub_6FF9C0: the head of a method of the object in ECX, which the
+// game reads behind the exit: the stub reads its first word as the test.
 guard_stub 56
-    test_readable ecx, 4, .Lfaulty56
+    guarded .Lfaulty56, cmp ecx, [ecx]
     push  ebp
     push  esi
     push  edi
     push  0xB3F600
     exit_resume 56
+    far_code
 .Lfaulty56:                              // back before the site, nothing pushed
     report_fault Patch56Check
     exit_skip 56
@@ -90,168 +111,198 @@ guard_stub 56
 // patch 57, NiVertexColorProperty::Unk_0E: entry DI of the table that
 // ESI+0x10 points at.
 guard_stub 57
-    mov   ecx, [esi + 0x10]
+    guarded .Lno_table57, mov ecx, [esi + 0x10]
     movzx eax, di
-    test_readable ecx + 4*eax, 4, .Lfaulty57
-    mov   ecx, [ecx + 4 * eax]
+    guarded .Lfaulty57, mov ecx, [ecx + 4 * eax]
     exit_resume 57
+    far_code
+.Lno_table57:                            // no table: the entry counts as null
+    report_access_fault 57
+    movzx eax, di
+    jmp   .Lnull_entry57
 .Lfaulty57:                              // the entry counts as null
     report_fault Patch57Check
+.Lnull_entry57:
     mov   ecx, 0                         // the flags stay those of the verdict
     exit_skip 57
 
 // patch 58, sub_700610: the method's object into ESI, then slot 0x18 of its
-// vtable.
+// vtable. EAX of the site waits on the stack for the way out.
 guard_stub 58
     mov   esi, ecx
-    test_readable esi, 4, .Lfaulty58
-    mov   eax, [esi]
-    mov   edx, [eax + 0x18]
+    push  eax
+    guarded .Lfaulty58, mov eax, [esi]
+    guarded .Lno_slot58, mov edx, [eax + 0x18]
+    lea   esp, [esp + 4]
     exit_resume 58
+    far_code
+.Lno_slot58:
+    report_access_fault 58
+    pop   eax
+    jmp   .Lleave58
 .Lfaulty58:
+    pop   eax
     report_fault Patch58Check
+.Lleave58:
     mov   ebx, 0                         // the flags stay those of the verdict
     exit_skip 58
 
-// patch 59, sub_707370: slot 0x60 of the vtable of the object in ESI.
+// patch 59, sub_707370: slot 0x60 of the vtable of the object in ESI. EAX of
+// the site waits on the stack for the way out.
 guard_stub 59
-    test_readable esi, 4, .Lfaulty59
-    mov   eax, [esi]
-    mov   edx, [eax + 0x60]
+    push  eax
+    guarded .Lfaulty59, mov eax, [esi]
+    guarded .Lno_slot59, mov edx, [eax + 0x60]
+    lea   esp, [esp + 4]
     exit_resume 59
+    far_code
+.Lno_slot59:
+    report_access_fault 59
+    pop   eax
+    exit_skip 59
 .Lfaulty59:
+    pop   eax
     report_fault Patch59Check
     exit_skip 59
 
 // patch 60, sub_73A5E0: the method's object into ESI, then its field at +8.
+// The object is proven up to that field: its first word, then the field (the
+// two lie on every page the span touches).
 guard_stub 60
     mov   esi, ecx
-    test_readable esi, 12, .Lfaulty60    // up to the field at +8
-    mov   edx, [esi + 8]
+    guarded .Lfaulty60, cmp eax, [esi]
+    guarded .Lfaulty60, mov edx, [esi + 8]
     xor   eax, eax
     exit_resume 60
+    far_code
 .Lfaulty60:
     report_fault Patch60Check
     exit_skip 60
 
 // patch 61, sub_749CA0: one step along a chain whose head lies in the table
-// at EAX, slot EBX; ESI is the current node (+0 next link, +4 a dword for ECX).
+// at EAX, slot EBX; ESI is the current node (+0 next link, +4 a dword for
+// ECX). The link waits on the stack while the node's dword is loaded, so that
+// a node that faults leaves every register as at the site. The game reads
+// the next node behind the exit: the stub reads its first word as the test.
 guard_stub 61
-    test_readable esi, 8, .Lfaulty61     // the link and the dword at +4
+    guarded .Lfaulty61, push dword ptr [esi]
+    guarded .Lnode_tail61, mov ecx, [esi + 4]
     mov   eax, esi
-    mov   ecx, [eax + 4]
-    push  eax                            // the link must be null, the end of
-    mov   eax, [esi]                     // the chain, or lead to a readable node
-    test  eax, eax
+    pop   esi
+    test  esi, esi
     jz    .Lend_of_chain61
-    push  4
-    push  eax
-    call  _ProbeRead@8                   // keeps every register but EAX
-    test  eax, eax
+    guarded .Lbad_link61, cmp eax, [esi]
 .Lend_of_chain61:
-    pop   eax
-    jnz   .Lbad_link61
-    mov   esi, [esi]
     exit_resume 61
+    far_code
 .Lbad_link61:                            // the walk ends at the current node
+    mov   esi, eax
     report_fault Patch61CheckLink
     mov   esi, 0                         // the flags stay those of the verdict
     exit_resume 61
+.Lnode_tail61:
+    lea   esp, [esp + 4]
 .Lfaulty61:
     report_fault Patch61CheckNode
     exit_skip 61
 
-// patch 65, sub_776C90: before the routine goes on with the pointer in EAX.
+// patch 65, sub_776C90: before the routine goes on with the pointer in EAX,
+// which the game reads behind the exit: the stub reads its first word as the
+// test.
 guard_stub 65
-    test_readable eax, 4, .Lfaulty65
+    guarded .Lfaulty65, cmp eax, [eax]
     mov   ebp, [esp + 0x18]
     push  esi
     push  edi
     exit_resume 65
+    far_code
 .Lfaulty65:                              // nothing loaded, nothing pushed
     report_fault Patch65Check
     exit_skip 65
 
 // patch 66, NiDX9RenderState::Unk_01: the field at EDI+0x28, then slot 0x24
-// of the vtable of the object in ESI.
+// of the vtable of the object in ESI. The field waits on the stack until the
+// slot is loaded, so that ECX is as at the site on every way out.
 guard_stub 66
-    test_readable edi + 0x28, 4, .Lfaulty66
-    mov   ecx, [edi + 0x28]
-    mov   eax, [esi]
-    mov   edx, [eax + 0x24]
+    guarded .Lfaulty66, push dword ptr [edi + 0x28]
+    guarded .Lno_slot66, mov eax, [esi]
+    guarded .Lno_slot66, mov edx, [eax + 0x24]
+    pop   ecx
     exit_resume 66
+    far_code
+.Lno_slot66:
+    report_access_fault 66
+    lea   esp, [esp + 4]
+    jmp   .Lleave66
 .Lfaulty66:
     report_fault Patch66Check
+.Lleave66:
     mov   eax, 0                         // the flags stay those of the verdict
     exit_skip 66
 
 // patch 68, sub_88A7D0: the pointer at ESI, then its field at +8.
 guard_stub 68
-    mov   edx, [esi]
-    test_readable edx + 8, 4, .Lfaulty68
-    mov   eax, [edx + 8]
+    guarded .Lno_pointer68, mov edx, [esi]
+    guarded .Lfaulty68, mov eax, [edx + 8]
     exit_resume 68
+    far_code
+.Lno_pointer68:                          // the pointer counts as null
+    report_access_fault 68
+    mov   edx, 0                         // the flags stay those of the verdict
+    exit_skip 68
 .Lfaulty68:
     report_fault Patch68Check
     exit_skip 68
 
-// patch 62, sub_76E610: copies four dwords from EBX to ESI through EAX.
-guard_stub 62
-    mov   eax, [ebx]
-    test_writable esi, 4, .Lfaulty62
-    test_writable esi + 4, 4, .Lfaulty62
-    test_writable esi + 8, 4, .Lfaulty62
-    test_writable esi + 0x0C, 4, .Lfaulty62
-    mov   [esi], eax
-    mov   eax, [ebx + 4]
-    mov   [esi + 4], eax
-    mov   eax, [ebx + 8]
-    mov   [esi + 8], eax
-    mov   eax, [ebx + 0x0C]
-    mov   [esi + 0x0C], eax
-    exit_resume 62
-.Lfaulty62:                              // nothing written
-    report_fault Patch62Check
-    exit_skip 62
+// patches 62, 63 and 64, sub_76E610: copy `dwords` dwords from EBX to ESI
+// through EAX. Both blocks are proven before the first store: the source by
+// its first load and a read of its last dword; the destination by its first
+// store, and by a write probe of its last dword when that lies on the next
+// page. The later loads and stores lie on proven pages: they take no row.
+.macro dword_copy patch, dwords
+guard_stub \patch
+    guarded .Lunreadable\patch, mov eax, [ebx]
+    guarded .Lunreadable\patch, cmp eax, [ebx + 4*(\dwords-1)]
+    push  eax
+    lea   eax, [esi + 4*(\dwords-1)]
+    xor   eax, esi
+    cmp   eax, 0x1000
+    pop   eax
+    jae   .Lcrosses\patch
+.Lcopy\patch:
+    guarded .Lfaulty\patch, mov [esi], eax
+    .irp k, 1, 2, 3
+    .if \k < \dwords
+    mov   eax, [ebx + 4*\k]
+    mov   [esi + 4*\k], eax
+    .endif
+    .endr
+    exit_resume \patch
+    far_code
+.Lcrosses\patch:                         // the last dword on the next page
+    test_writable esi + 4*(\dwords-1), 4, .Lfaulty\patch
+    jmp   .Lcopy\patch
+.Lfaulty\patch:                          // nothing written
+    report_fault Patch\patch\()Check
+    exit_skip \patch
+.Lunreadable\patch:                      // nothing written
+    report_access_fault \patch
+    exit_skip \patch
+.endm
 
-// patch 63, sub_76E610: copies three dwords from EBX to ESI through EAX.
-guard_stub 63
-    mov   eax, [ebx]
-    test_writable esi, 4, .Lfaulty63
-    test_writable esi + 4, 4, .Lfaulty63
-    test_writable esi + 8, 4, .Lfaulty63
-    mov   [esi], eax
-    mov   eax, [ebx + 4]
-    mov   [esi + 4], eax
-    mov   eax, [ebx + 8]
-    mov   [esi + 8], eax
-    exit_resume 63
-.Lfaulty63:
-    report_fault Patch63Check
-    exit_skip 63
-
-// patch 64, sub_76E610: copies two dwords from EBX to ESI through EAX. The
-// game loads the first just before the site; the stub loads it again.
-guard_stub 64
-    mov   eax, [ebx]
-    test_writable esi, 4, .Lfaulty64
-    test_writable esi + 4, 4, .Lfaulty64
-    mov   [esi], eax
-    mov   eax, [ebx + 4]
-    mov   [esi + 4], eax
-    exit_resume 64
-.Lfaulty64:
-    report_fault Patch64Check
-    exit_skip 64
+    dword_copy 62, 4
+    dword_copy 63, 3
+    dword_copy 64, 2
 
 // patch 67, KXShaderManager::CreateTangentSpaceSimple: two copies of ESI
 // bytes through the game's copy routine, the first from [ESP+0x28] to
 // [EBX+0xC], the second to [EBX+0x10], set from EAX. A copy that is left out
 // is still called, with a length of 0: the routine leaves its arguments on the
-// stack, and the game behind the copies counts on the stack of two calls.
+// stack, and the game behind the copies counts on the stack of two calls. The
+// routine's own accesses are the game's: the blocks are probed.
 guard_stub 67
-    mov   ecx, [ebx + 0x0C]
-    mov   [ebx + 0x10], eax
+    guarded .Lno_object67, mov ecx, [ebx + 0x0C]
+    guarded .Lno_object67, mov [ebx + 0x10], eax
     mov   eax, [esp + 0x28]
     test_readable eax, 4, .Lfaulty_first67
     test_writable ecx, 4, .Lfaulty_first67
@@ -261,7 +312,7 @@ guard_stub 67
     push  ecx
     call_game 0x9812C0
     mov   edx, [esp + 0x4C]
-    mov   eax, [ebx + 0x10]
+    mov   eax, [ebx + 0x10]              // the word the stub stored: no row
     test_readable edx, 4, .Lfaulty_second67
     test_writable eax, 4, .Lfaulty_second67
     push  esi
@@ -270,6 +321,7 @@ guard_stub 67
     push  eax
     call_game 0x9812C0
     exit_resume 67
+    far_code
 .Lfaulty_first67:
     report_fault Patch67CheckFirst
     push  0
@@ -278,16 +330,29 @@ guard_stub 67
     report_fault Patch67CheckSecond
     push  0
     jmp   .Lcopy_second67
+// The object at EBX gives no first destination or does not keep the second:
+// both copies are left out.
+.Lno_object67:
+    report_access_fault 67
+    mov   eax, [esp + 0x28]
+    push  0
+    push  eax
+    push  ecx
+    call_game 0x9812C0
+    mov   edx, [esp + 0x4C]
+    push  0
+    jmp   .Lcopy_second67
 
 // patch 69, unknown_libname_12: the dword loop of a copy of ECX bytes from ESI
 // to EDI, EDX & 3 bytes trailing; fewer than 8 dwords go on untested. The
-// check gets the caller's return address, the dword at EBP, in EAX.
+// check gets the caller's return address, the dword at EBP, in EAX. The move
+// is probed whole before it starts: a fault part-way would leave it half made.
 guard_stub 69
     shr   ecx, 2
     and   edx, 3
     cmp   ecx, 8
     exit_if b, 0x981344
-    mov   eax, [ebp]
+    guarded .Lno_caller69, mov eax, [ebp]
     push  eax                            // the move's ECX dwords, whole:
     lea   eax, [4 * ecx]                 // the source readable, then the
     push  eax                            // destination writable
@@ -303,9 +368,14 @@ guard_stub 69
 .Lprobed69:
     pop   eax
     jnz   .Lfaulty69
-    rep movsd
+    rep movsd                            // probed: no row
     exit_resume 69
+    far_code
 .Lfaulty69:                              // nothing copied
     report_fault Patch69Check
+    jmp   .Lleave69
+.Lno_caller69:                           // nothing copied
+    report_access_fault 69
+.Lleave69:
     mov   eax, 0                         // the flags stay those of the verdict
     exit_skip 69

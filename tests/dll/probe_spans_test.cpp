@@ -164,45 +164,42 @@ const ProbeRow rows[] = {
 // Patches 51 to 69: the scene graph and rendering
 // (tests/game/render_cases.cpp).
 namespace scene {
-constexpr uint32_t Object = WritablePage + 0x100, Other = WritablePage + 0x800,
-                   Inner = WritablePage + 0x1000, Table = WritablePage + 0x1800,
-                   Node = WritablePage + 0x2000, NextNode = WritablePage + 0x2100;
+constexpr uint32_t Other = WritablePage + 0x800, Inner = WritablePage + 0x1000,
+                   Table = WritablePage + 0x1800, Node = WritablePage + 0x2000;
 
 const ProbeRow rows[] = {
-    {51, "element into the stack slot", {Read(Table + 8, 4)}},
-    {52, "sum of two floats", {Read(Other + 0x48, 4)}},
-    {53, "type below 0x2A", {Read(Other, 4)}},
-    {54, "readable byte 0xAB", {Read(Object + 1, 4)}},
-    {55, "float loaded, stack reserved", {Read(Object + 8, 4)}},
-    {56, "method head", {Read(Object, 4)}},
-    {57, "entry 3", {Read(Table + 0x0C, 4)}},
-    {58, "vtable slot 0x18", {Read(Object, 4)}},
-    {59, "vtable slot 0x60", {Read(Object, 4)}},
-    {60, "field at +8", {Read(Object, 12)}},
-    // The node up to its dword at +4, then the node its link leads to.
-    {61, "step to the next node", {Read(Node, 8), Read(NextNode, 4)}},
-    {61, "null link ends the chain", {Read(Node, 8)}},
-    {61, "first node not readable", {Read(NoAccess, 8), Write(Table + 8, 4)}},
-    {61, "link not readable", {Read(Node, 8), Read(NoAccess, 4), Write(Node, 4)}},
-    {62,
-     "four dwords",
-     {Write(Inner, 4), Write(Inner + 4, 4), Write(Inner + 8, 4), Write(Inner + 0x0C, 4)}},
-    // The destination dwords in ascending order, up to the first unwritable one.
-    {62,
-     "only the last dword unwritable",
-     {Write(WritableEnd - 12, 4), Write(WritableEnd - 8, 4), Write(WritableEnd - 4, 4),
-      Write(WritableEnd, 4)}},
-    {62, "read-only destination", {Write(ReadOnly, 4)}},
-    {63, "three dwords", {Write(Inner, 4), Write(Inner + 4, 4), Write(Inner + 8, 4)}},
-    {64, "two dwords", {Write(Inner, 4), Write(Inner + 4, 4)}},
-    {65, "frame word into EBP", {Read(Object, 4)}},
-    {66, "field and vtable slot 0x24", {Read(Other + 0x28, 4)}},
-    // Each copy: its source, then its destination.
+    // Each access is its own test; a word the game reads behind the exit is
+    // read by the stub, guarded: no probe.
+    {51, "element into the stack slot", {}},
+    {52, "sum of two floats", {}},
+    {53, "type below 0x2A", {}},
+    {54, "readable byte 0xAB", {}},
+    {55, "float loaded, stack reserved", {}},
+    {56, "method head", {}},
+    {57, "entry 3", {}},
+    {58, "vtable slot 0x18", {}},
+    {59, "vtable slot 0x60", {}},
+    {60, "field at +8", {}},
+    {61, "step to the next node", {}},
+    {61, "null link ends the chain", {}},
+    // The check cuts a link behind a write probe of the word it writes.
+    {61, "first node not readable", {Write(Table + 8, 4)}},
+    {61, "link not readable", {Write(Node, 4)}},
+    // The first store proves its page; the last dword is probed only when it
+    // lies on the next page.
+    {62, "four dwords", {}},
+    {62, "only the last dword unwritable", {Write(WritableEnd, 4)}},
+    {62, "read-only destination", {}},
+    {63, "three dwords", {}},
+    {64, "two dwords", {}},
+    {65, "frame word into EBP", {}},
+    {66, "field and vtable slot 0x24", {}},
+    // The copy routine's blocks: each copy, its source, then its destination.
     {67, "both copies", {Read(Other, 4), Write(Inner, 4), Read(Node, 4), Write(Table, 4)}},
     {67, "null first source", {Read(0, 4), Read(Node, 4), Write(Table, 4)}},
     {67, "both copies faulty", {Read(NoAccess, 4), Read(Node, 4), Write(ReadOnly, 4)}},
-    {68, "field at +8", {Read(Other + 8, 4)}},
-    // Eight dwords: the whole blocks.
+    {68, "field at +8", {}},
+    // Eight dwords: the whole blocks, before the move starts.
     {69, "eight dwords", {Read(Other, 32), Write(Inner, 32)}},
     {69, "28 bytes from a null source", {}},
     {69, "32 bytes to a read-only destination", {Read(Other, 32), Write(ReadOnly, 32)}},
