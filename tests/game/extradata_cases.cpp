@@ -33,6 +33,10 @@ constexpr uint32_t EndingBefore(uint32_t offset) { return WritablePage + Writabl
 // The same at the no-access page, whose page below is read-write: moved onto
 // the guard page, the object ends before it.
 constexpr uint32_t EndingBeforeNoAccess(uint32_t offset) { return NoAccessPage - offset; }
+// An object whose bytes below `offset` lie at the end of the no-access page
+// and the others on the read-write page above: moved onto the guard page, it
+// begins at the guard page's end.
+constexpr uint32_t ReachingBackOntoNoAccess(uint32_t offset) { return AfterNoAccessPage - offset; }
 // The read-only page follows unmapped memory: the writable pages' 64 KB
 // allocation block, past their end, which no other allocation can share.
 constexpr uint32_t AfterUnmapped = ReadOnlyPage;
@@ -332,6 +336,16 @@ const GuardCase cases[] = {
      .flags = ZF | PF,
      .after = {{List + 0x04, 0}},
      .reports = {"All of object's ExtraData are faulty (pointer: 0x3000fff8, extraList: 0x30000144, "
+                 "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
+     .calls = {0}},
+    {.patch = 9, .name = "first entry reaching back onto the no-access page before its type", .cpu = findType,
+     .data = {{List + 0x04, ReachingBackOntoNoAccess(0x08)}, {World + 0x0C, WorldId}, {World + 0x1C, Base},
+              {Base + 0x0C, BaseId}},
+     .stack = {{0x14, 0x123456AE}},
+     .corrupt = true, .gameFault = 0x41E298, .exit = 0x41E2B0, .registers = {{Esi, 0}, {Eax, 0xA0A0A0AE}},
+     .flags = ZF | PF,
+     .after = {{List + 0x04, 0}},
+     .reports = {"All of object's ExtraData are faulty (pointer: 0x30020ff8, extraList: 0x30000144, "
                  "type: 0x000000ae; object refId: 0x000a0007, base refId: 0x000b0007)!"},
      .calls = {0}},
     // With an entry found before the site the walk reads nothing, and the
@@ -727,6 +741,13 @@ const GuardCase cases[] = {
      .data = {{AfterUnmapped, 0x24}},
      .corrupt = true, .gameFault = 0x4CED9F, .exit = 0x4CEE14, .registers = {{Esi, 0}},
      .reports = {"Read of 0x3000fffc is faulty!"}},
+    {.patch = 24, .name = "pair beginning on the no-access page", .cpu = With(pair, Eax, ReachingBackOntoNoAccess(4)),
+     .corrupt = true, .gameFault = 0x4CED96, .exit = 0x4CEE14, .registers = {{Esi, 0}},
+     .reports = {"Read of 0x30020ffc is faulty!"}},
+    {.patch = 24, .name = "pair beginning on the no-access page with a second dword",
+     .cpu = With(pair, Eax, ReachingBackOntoNoAccess(4)), .data = {{AfterNoAccessPage, 0x24}},
+     .corrupt = true, .gameFault = 0x4CED9F, .exit = 0x4CEE14, .registers = {{Esi, 0}},
+     .reports = {"Read of 0x30020ffc is faulty!"}},
 
     {.patch = 25, .name = "returned object", .cpu = postFixup,
      .data = {{Object, MethodsVtable}, {Method170Answer, Member}, {Member + 0x04, 0xFFFFFF97}},
@@ -886,6 +907,10 @@ const GuardCase cases[] = {
      .data = {{AfterUnmapped, Node2}},
      .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .flags = 0,
      .reports = {"Link to 0x3000fffc is faulty!"}},
+    {.patch = 29, .name = "node beginning on the no-access page", .cpu = With(chainStep, Ebx, ReachingBackOntoNoAccess(4)),
+     .data = {{AfterNoAccessPage, Node2}},
+     .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .flags = 0,
+     .reports = {"Link to 0x30020ffc is faulty!"}},
 };
 // clang-format on
 

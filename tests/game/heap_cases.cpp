@@ -20,6 +20,10 @@ constexpr uint32_t StraddlingBlock = ReadOnlyPage - 4;
 // The last word before the no-access page: the page below it is read-write,
 // and both move onto the guard page and the page below it.
 constexpr uint32_t LastWordBeforeNoAccess = NoAccessPage - 4;
+// A block whose previous link is the last word of the no-access page and
+// whose next link lies on the read-write page above: moved, the same at the
+// guard page's end.
+constexpr uint32_t BlockEndingTheNoAccessPage = AfterNoAccessPage - 4;
 
 // Status flags.
 constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80;
@@ -222,6 +226,10 @@ const GuardCase cases[] = {
      .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025BB,
      .exit = 0x4025F1, .registers = {{Ecx, 0}}, .after = {{Heap + 0x44, 0}},
      .reports = {"(#1) Link to 0x30010000 is faulty!"}},
+    {.patch = 3, .name = "block straddling the no-access page's end", .cpu = With(remove, Ecx, BlockEndingTheNoAccessPage),
+     .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025BB,
+     .exit = 0x4025F1, .registers = {{Ecx, 0}}, .after = {{Heap + 0x44, 0}},
+     .reports = {"(#1) Link to 0x30021000 is faulty!"}},
     {.patch = 3, .name = "null block", .cpu = With(remove, Ecx, 0),
      .data = {{Heap + 0x44, Node}}, .corrupt = true, .gameFault = 0x4025B5,
      .exit = 0x4025F1, .after = {{Heap + 0x44, 0}}, .reports = {"(#1) Link to 0x00000004 is faulty!"}},
