@@ -133,14 +133,16 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" `\"") - first + 1);
 }
 
-// The README's table of the patches: a row for every patch in order, with
-// the table's label and site.
+// The README's table of the patches, in its section "What each patch
+// guards": a row for every patch in order, with the table's label and site.
 TEST(ReadmePatchTable, NamesEveryPatchWithItsLabelAndSite) {
     const std::string readme = ReadBytes(BesideThisProgram("README.md"));
     ASSERT_NE(readme, "") << "README.md beside the test program";
     int patch = 0;
+    bool inSection = false;
     for (const std::string& line : LinesOf(readme, "\n")) {
-        if (!line.starts_with("| ")) continue;
+        if (line.starts_with("## ")) inSection = line.starts_with("## What each patch guards");
+        if (!inSection || !line.starts_with("| ")) continue;
         const std::vector<std::string> cells = LinesOf(line.substr(1), "|");
         if (cells.size() < 3 || Trim(cells[0]).find_first_not_of("0123456789") != std::string::npos)
             continue;
