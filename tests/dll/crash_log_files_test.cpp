@@ -22,14 +22,24 @@ namespace {
 
 const char FallbackLog[] = "C:\\Nuvrel.log";
 
+// Puts a folder where each of the first `count` places of the crash log
+// would be (Nuvrel.log, C:\Nuvrel.log, the temporary one), so that it cannot
+// be opened; false when one could not be made.
+bool CloseLogPlaces(int count, const MovedTemporaryFolder& temporary) {
+    const std::string places[3] = {"Nuvrel.log", FallbackLog, temporary.CrashLogPath()};
+    bool closed = true;
+    for (int place = 0; place < count; ++place) {
+        RemovePath(places[place]);
+        closed = CreateDirectoryA(places[place].c_str(), nullptr) && closed;
+    }
+    return closed;
+}
+
 TEST(CrashLogFiles, NoLogOpensAndTheGuardStillRepairsAndGoesOn) {
     HostModel host;
     ASSERT_TRUE(host.Start());
     const MovedTemporaryFolder temporary;
-    RemovePath(FallbackLog);
-    ASSERT_TRUE(CreateDirectoryA("Nuvrel.log", nullptr));
-    ASSERT_TRUE(CreateDirectoryA(FallbackLog, nullptr));
-    ASSERT_TRUE(CreateDirectoryA(temporary.CrashLogPath().c_str(), nullptr));
+    ASSERT_TRUE(CloseLogPlaces(3, temporary));
     const GuardCase& c = FindCase(0, "read-only previous node");
     for (int run = 1; run <= 2; ++run) {
         const CaseRun guarded = PlayCase(c);
@@ -51,9 +61,7 @@ TEST(CrashLogFiles, WithBothLogPlacesClosedTheReportReachesTheTemporaryFolder) {
     HostModel host;
     ASSERT_TRUE(host.Start());
     const MovedTemporaryFolder temporary;
-    RemovePath(FallbackLog);
-    ASSERT_TRUE(CreateDirectoryA("Nuvrel.log", nullptr));
-    ASSERT_TRUE(CreateDirectoryA(FallbackLog, nullptr));
+    ASSERT_TRUE(CloseLogPlaces(2, temporary));
     const GuardCase& c = FindCase(0, "read-only previous node");
     ASSERT_TRUE(PlayCase(c).exit.Trapped());
     const std::string log = ReadBytes(temporary.CrashLogPath());
@@ -285,14 +293,9 @@ TEST(CrashLogFiles, AGuardKeepsTheGameThreadsLastErrorAndErrno) {
             RunSiteOnThisThread(site, run.cpu);
         }
         const std::string files[3] = {"Nuvrel.log", FallbackLog, temporary.CrashLogPath()};
+        ASSERT_TRUE(CloseLogPlaces(row.folders, temporary)) << row.name;
         size_t sizes[3];
-        for (int file = 0; file < 3; ++file) {
-            if (file < row.folders) {
-                RemovePath(files[file]);
-                CreateDirectoryA(files[file].c_str(), nullptr);
-            }
-            sizes[file] = ReadBytes(files[file]).size();
-        }
+        for (int file = 0; file < 3; ++file) sizes[file] = ReadBytes(files[file]).size();
         PrepareGameData(run.data, CaseDataWords);
         SetLastError(0x20000123);
         errno = 0x4567;
