@@ -270,7 +270,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                     // Where the game goes on, a guard that found nothing goes
                     // on as it does: the same exit, registers, stack pointer
                     // and, where the game behind tests them, flags; unless it
-                    // made the repair its Part makes without a report.
+                    // made the repair its guard makes without a report.
                     if (!game.Trapped() || reported ||
                         std::any_of(
                             std::begin(loadedByTheStub), std::end(loadedByTheStub),

@@ -1,5 +1,5 @@
 // Cases for the guards, one row each, played on the game model. Every row
-// states, by hand, what its Part says the game is left with: the exit, the
+// states, by hand, what its guard must leave the game with: the exit, the
 // registers, the stack, the flags, the x87 stack, the game data and the
 // reports. A sound case must give that on the unpatched game and on the
 // guarded one, and both must agree on everything else; a corrupt case makes
@@ -78,7 +78,7 @@ struct GuardCase {
     bool corrupt = false;
     uint32_t gameFault = 0;  // corrupt: where the unpatched game faults; 0: it goes on
 
-    // The results the Part states.
+    // The results the guard must give.
     uint32_t exit = 0;                // where the game goes on
     RegisterValue registers[7] = {};  // every register left unlike the site's
     int32_t espMoved = 0;
