@@ -61,20 +61,16 @@ void LogUnguardedAccess(int patch, const EXCEPTION_RECORD& record, const CONTEXT
 
 // A fault at a guarded access goes on at its fixup. Any other memory fault
 // inside the stubs is logged and passed on exactly as it came, as is every
-// other exception. The game's last-error value stays as it was.
+// other exception. Both keep the game's last-error value.
 LONG WINAPI HandleStubFault(EXCEPTION_POINTERS* exception) {
-    const DWORD lastError = GetLastError();
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    LONG disposition = EXCEPTION_CONTINUE_SEARCH;
-    if (ContinueAtFixup(record, *exception->ContextRecord)) {
-        disposition = EXCEPTION_CONTINUE_EXECUTION;
-    } else if (IsMemoryFault(record) &&
-               InStubs(reinterpret_cast<uint32_t>(record.ExceptionAddress))) {
-        const int patch = PatchHolding(reinterpret_cast<uint32_t>(record.ExceptionAddress));
+    if (ContinueAtFixup(record, *exception->ContextRecord)) return EXCEPTION_CONTINUE_EXECUTION;
+    const uint32_t address = reinterpret_cast<uint32_t>(record.ExceptionAddress);
+    if (IsMemoryFault(record) && InStubs(address)) {
+        const int patch = PatchHolding(address);
         if (patch >= 0) LogUnguardedAccess(patch, record, *exception->ContextRecord);
     }
-    SetLastError(lastError);
-    return disposition;
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void StopWatching() {

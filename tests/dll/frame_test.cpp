@@ -395,6 +395,10 @@ TEST(GuardFrame, CallTargetOutsideTheGamesCodeIsReported) {
     CpuState outsideOwn = game;
     outsideOwn.eax = stubs.Entry("FrameCallTarget");
     const std::string ownMessage = "Call to " + Hex(outsideOwn.eax) + " is faulty!";
+    // Read-only data of the program, in the image but in a section that holds no code.
+    static const char programData[] = "not code";
+    const uint32_t inData = reinterpret_cast<uint32_t>(programData);
+    const std::string dataMessage = "Call to " + Hex(inData) + " is faulty!";
     const auto target = [](uint32_t eax) {
         CpuState cpu = game;
         cpu.eax = eax;
@@ -405,6 +409,7 @@ TEST(GuardFrame, CallTargetOutsideTheGamesCodeIsReported) {
         {"a game routine", target(0xBE0000), nullptr},
         {"the program's own code", target(reinterpret_cast<uint32_t>(&RegisterLine)), nullptr},
         {"the image's headers", target(0x400FFF), "Call to 0x00400fff is faulty!"},
+        {"the image's read-only data", target(inData), dataMessage.c_str()},
         {"game data", target(WritablePage), "Call to 0x30000000 is faulty!"},
         {"null", target(0), "Call to 0x00000000 is faulty!"},
         {"the stub's own code", outsideOwn, ownMessage.c_str()},
