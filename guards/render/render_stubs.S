@@ -264,7 +264,7 @@ guard_stub \patch
     guarded .Lunreadable\patch, mov eax, [ebx]
     guarded .Lunreadable\patch, cmp eax, [ebx + 4*(\dwords-1)]
     push  eax
-    lea   eax, [esi + 4*(\dwords-1)]
+    lea   eax, [esi + 4*\dwords - 1]     // the copy's last byte
     xor   eax, esi
     cmp   eax, 0x1000
     pop   eax
@@ -279,7 +279,7 @@ guard_stub \patch
     .endr
     exit_resume \patch
     far_code
-.Lcrosses\patch:                         // the last dword on the next page
+.Lcrosses\patch:                         // the copy ends on the next page
     test_writable esi + 4*(\dwords-1), 4, .Lfaulty\patch
     jmp   .Lcopy\patch
 .Lfaulty\patch:                          // nothing written
