@@ -557,16 +557,17 @@ guard_stub 28
 // patch 29, sub_4FA910: one step along the chain at EBX: item (+0x00) into
 // EDI, next node L (+0x04) into EBX. A link to unreadable memory is cut
 // without a report, unless ESI is the node's address + 0x48; a link of 0 is
-// left as it is. L is read first, into EAX, so that EDI keeps the site's
-// value until the node is proven.
+// left as it is. The item is read first, as the game reads it; the site's
+// EDI waits on the stack until the link is read, for the fault exit.
 guard_stub 29
-    push  eax
-    guarded .Lfaulty29, mov eax, [ebx + 0x04]
+    push  edi
     guarded .Lfaulty29, mov edi, [ebx]
+    push  eax
     lea   esi, [esi - 0x48]
     cmp   esi, ebx
     lea   esi, [esi + 0x48]
-    je    .Lstep29
+    guarded .Lunreadable_link29, mov eax, [ebx + 0x04]
+    je    .Lstep29                       // the link is taken untested
     test  eax, eax
     jz    .Lstep29
     guarded .Lbad_link29, cmp eax, [eax]
@@ -575,16 +576,25 @@ guard_stub 29
     jz    .Lno_item29
     mov   ebx, eax
     pop   eax
+    lea   esp, [esp + 4]
     exit_resume 29
 .Lno_item29:                             // the game's way for no item
     pop   eax
+    lea   esp, [esp + 4]
     exit_skip 29
     far_code
 .Lbad_link29:                            // the game meets the end of the chain
     guarded .Lstep29, mov dword ptr [ebx + 0x04], 0
     xor   eax, eax
     jmp   .Lstep29
-.Lfaulty29:                              // with EDI as at the site
+.Lunreadable_link29:                     // read by the game only after an item
+    test  edi, edi
+    jz    .Lno_item29
     pop   eax
+    pop   edi
+    report_access_fault 29
+    exit_skip 29
+.Lfaulty29:                              // with EDI as at the site
+    pop   edi
     report_fault Patch29Check
     exit_skip 29

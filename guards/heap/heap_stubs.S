@@ -18,10 +18,16 @@ guard_stub 0
     guarded .Lunreadable_next0, mov edx, [eax + 0x0C]
     test  edx, edx
     jz    .Lexit0
-    guarded .Lcut_next0, mov [edx + 0x08], esi
+    push  ebp                            // the carrier of the node's previous link as it is now
+    mov   ebp, [eax + 0x08]
+    guarded .Lcut_next_carried0, mov [edx + 0x08], ebp
+    pop   ebp
 .Lexit0:
     exit_resume 0
     far_code
+.Lcut_next_carried0:
+    pop   ebp
+    jmp   .Lcut_next0
 .Lfaulty0:                               // the store into it is left out
     report_fault Patch0Check
     guarded .Lnext0, mov dword ptr [eax + 0x08], 0  // kept: the next node takes ESI
@@ -87,20 +93,18 @@ guard_stub 3
     guarded .Lunwritable_heap3, mov [esi + 0x44], eax
     guarded .Lfaulty_block3, mov edx, [ecx]
     lea   esp, [esp + 4]
+    mov   eax, ecx
     test  edx, edx
     jz    .Lnext3
-    mov   edi, eax
+    mov   edi, [ecx + 0x04]              // the links are read again after each store,
     guarded .Lunwritable_previous3, mov [edx + 0x04], edi
-.Lnext3:                                 // a next block takes its new previous link
-    test  eax, eax
-    jz    .Lalone3
-    guarded .Lfaulty_next3, mov [eax], edx
-    xchg  eax, ecx
-    xchg  ecx, edx
-    exit_resume 3
-.Lalone3:
-    xor   edx, edx
-    mov   eax, ecx
+.Lnext3:                                 // as the game reads them
+    mov   edx, [ecx + 0x04]
+    test  edx, edx
+    jz    .Lexit3
+    mov   ecx, [ecx]
+    guarded .Lfaulty_next3, mov [edx], ecx
+.Lexit3:
     exit_resume 3
     far_code
 .Lfaulty_block3:                         // the list is cut off at the heap
@@ -119,7 +123,8 @@ guard_stub 3
     report_access_fault 3
     jmp   .Lnext3
 .Lfaulty_next3:                          // the block forgets its next block
-    mov   eax, ecx
+    mov   edx, ecx                       // the registers of the test: EDX the previous
+    mov   ecx, eax                       // link, ECX the block
     report_fault Patch3CheckNext
     guarded .Lcut3, mov dword ptr [ecx + 0x04], 0
 .Lcut3:

@@ -886,6 +886,10 @@ const GuardCase cases[] = {
      .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, Node2}}, .flags = PF},
     {.patch = 29, .name = "node without an item", .cpu = chainStep, .data = {{Node1 + 0x04, Node2}},
      .exit = 0x4FA9AC, .registers = {{Edi, 0}}, .flags = ZF | PF},
+    // Without an item the game never reads the link: a node ending before it is sound.
+    {.patch = 29, .name = "node without an item ending before its link", .cpu = With(chainStep, Ebx, EndingBefore(0x04)),
+     .data = {{EndingBefore(0x04), 0}},
+     .exit = 0x4FA9AC, .registers = {{Edi, 0}}, .flags = ZF | PF},
     {.patch = 29, .name = "unreadable link of the node at ESI-0x48", .cpu = With(chainStep, Esi, Node1 + 0x48),
      .data = {{Node1, Item1}, {Node1 + 0x04, NoAccess}},
      .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, NoAccess}}, .flags = PF},
@@ -897,10 +901,16 @@ const GuardCase cases[] = {
      .data = {{ReadOnly, Item1}, {ReadOnly + 0x04, NoAccess}},
      .corrupt = true, .exit = 0x4FA949, .registers = {{Edi, Item1}, {Ebx, NoAccess}}, .flags = PF,
      .after = {{ReadOnly + 0x04, NoAccess}}},
+    // The check tests the item's four bytes; the link, which the game reads
+    // only after an item, is a read no check covers.
     {.patch = 29, .name = "node ending before its link", .cpu = With(chainStep, Ebx, EndingBefore(0x04)),
      .data = {{EndingBefore(0x04), Item1}},
      .corrupt = true, .gameFault = 0x4FA946, .exit = 0x4FA9AC, .flags = 0,
-     .reports = {"Link to 0x30003ffc is faulty!"}},
+     .reports = {"Read of 0x30004000 is faulty!"}},
+    {.patch = 29, .name = "node ending before its link, at the no-access page",
+     .cpu = With(chainStep, Ebx, EndingBeforeNoAccess(0x04)), .data = {{EndingBeforeNoAccess(0x04), Item1}},
+     .corrupt = true, .gameFault = 0x4FA946, .exit = 0x4FA9AC, .flags = 0,
+     .reports = {"Read of 0x30020000 is faulty!"}},
     {.patch = 29, .name = "unreadable node", .cpu = With(chainStep, Ebx, NoAccess),
      .corrupt = true, .gameFault = 0x4FA940, .exit = 0x4FA9AC, .reports = {"Link to 0x30020100 is faulty!"}},
     {.patch = 29, .name = "node beginning in unmapped memory", .cpu = With(chainStep, Ebx, AfterUnmapped - 4),

@@ -166,6 +166,13 @@ const GuardCase cases[] = {
      .stackAfter = {{-4, 0xD1}}, .after = {{LastWordBeforeNoAccess, 0}},
      .reports = {"Link to 0x3001010c is faulty!", "Read of 0x30020000 is faulty!"}},
 
+    // The previous node overlaps the node: its next link is the node's
+    // previous link, so the store into it changes what the next node takes.
+    {.patch = 0, .name = "previous node whose next link is the node's previous link", .cpu = unlink,
+     .data = {{Node + 0x08, Node - 0x04}, {Node + 0x0C, Next}, {Next + 0x08, Node}},
+     .exit = 0x4016B4, .registers = {{Esi, Node - 0x04}, {Edi, Other}, {Edx, Next}}, .espMoved = -4,
+     .stackAfter = {{-4, 0xD1}}, .after = {{Node + 0x08, Other}, {Next + 0x08, Other}}},
+
     {.patch = 1, .name = "list ends", .cpu = walk,
      .data = {{Node + 0x04, Previous}, {Previous + 0x04, Next}},
      .exit = 0x4021F1, .registers = {{Ecx, 0}, {Edi, 0x13}, {Edx, 2}}},
@@ -214,6 +221,12 @@ const GuardCase cases[] = {
      .data = {{Node, Previous}, {Node + 0x04, Next}, {Previous + 0x04, Node}, {Next, Node}, {Heap + 0x44, Node}},
      .exit = 0x4025D4, .registers = {{Eax, Node}, {Ecx, Previous}, {Edx, Next}, {Edi, Next}},
      .after = {{Heap + 0x44, Next}, {Previous + 0x04, Next}, {Next, Previous}}},
+    // The previous block overlaps the block: its next link is the block's
+    // previous link, which the next block then takes, reloaded.
+    {.patch = 3, .name = "previous block whose next link is the block's previous link", .cpu = remove,
+     .data = {{Node, Node - 0x04}, {Node + 0x04, Next}, {Next, Node}, {Heap + 0x44, Node}},
+     .exit = 0x4025D4, .registers = {{Eax, Node}, {Ecx, Next}, {Edx, Next}, {Edi, Next}},
+     .after = {{Heap + 0x44, Next}, {Node, Next}, {Next, Next}}},
     {.patch = 3, .name = "lone block", .cpu = remove, .data = {{Heap + 0x44, Node}},
      .exit = 0x4025D4, .registers = {{Eax, Node}, {Edx, 0}}, .after = {{Heap + 0x44, 0}}},
     {.patch = 3, .name = "unreadable block", .cpu = With(remove, Ecx, NoAccess),
