@@ -38,7 +38,7 @@ guard_stub 7
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the
 // list in ECX.
 guard_stub 8
-    test_readable_vtable ecx, 4, .Lfaulty8
+    test_vtable ecx, .Lfaulty8
     movzx esi, byte ptr [esp + 0x0C]
     mov   eax, esi
     exit_resume 8
@@ -233,23 +233,16 @@ guard_stub 16
 // reads the object's first word; the load of the member then proves it
 // readable up to there.
 guard_stub 17
-    push  eax
-    guarded .Lunreadable17, mov eax, [edi]
-    sub   eax, VTABLE_FIRST
-    cmp   eax, VTABLE_SPAN
-    ja    .Lnot_a_game_object17
+    hold_vtable edi, .Lfaulty17
     guarded .Lshort17, mov esi, [edi + 0x0C]
     pop   eax
     test  esi, esi
     exit_if z, 0x47C9E3
     exit_resume 17
     far_code
-.Lunreadable17:
-    mov   eax, -1 - VTABLE_FIRST         // the word of a read that faulted, less the base
-.Lnot_a_game_object17:
 .Lshort17:                               // ESI not loaded
-    add   eax, VTABLE_FIRST
-    xchg  eax, [esp]                     // the game's EAX back, the word in its place
+    span_fault .Lfaulty17
+.Lfaulty17:
     report_vtable_fault Patch17Check
     exit_skip 17
 
@@ -400,17 +393,13 @@ guard_stub 22
 // patch 23, sub_4C9A80: the function's head: its result is 0 when bit 0 of
 // the byte at ECX+0x24 is set, else the dword the pointer at ECX+0x3C points
 // to, or 0. The object must be readable where the function reads it: its
-// first word, a game vtable, stays in EAX, less the vtables' base, for the
-// report of a field that cannot be read.
+// first word, a game vtable, stays in EAX for the report of a field that
+// cannot be read.
 guard_stub 23
-    push  eax                            // the site's EAX, for a report
-    guarded .Lunreadable23, mov eax, [ecx]
-    sub   eax, VTABLE_FIRST
-    cmp   eax, VTABLE_SPAN
-    ja    .Lnot_an_object23
-    guarded .Lnot_an_object23, test byte ptr [ecx + 0x24], 1
+    hold_vtable ecx, .Lfaulty23          // the site's EAX waits on the stack, for a report
+    guarded .Lshort23, test byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
-    guarded .Lnot_an_object23, mov eax, [ecx + 0x3C]
+    guarded .Lshort23, mov eax, [ecx + 0x3C]
     test  eax, eax
     jz    .Lresult23
     guarded .Lno_result23, mov eax, [eax]
@@ -421,11 +410,9 @@ guard_stub 23
     xor   eax, eax
     jmp   .Lresult23
     far_code
-.Lunreadable23:
-    mov   eax, -1 - VTABLE_FIRST         // the word of a read that faulted, less the base
-.Lnot_an_object23:
-    add   eax, VTABLE_FIRST
-    xchg  eax, [esp]                     // the site's EAX back, the word in its place
+.Lshort23:
+    span_fault .Lfaulty23
+.Lfaulty23:
     report_vtable_fault Patch23Check
     xor   eax, eax                       // the result of a faulty object
     exit_resume 23
@@ -443,7 +430,7 @@ guard_stub 24
     exit_if z, 0x4CEE72
 .Llinked24:
     guarded .Lbad_pair24, mov esi, [eax]
-    test_readable_vtable esi, 4, .Lfaulty24
+    test_vtable esi, .Lfaulty24
     exit_resume 24
     far_code
 .Lfaulty24:                              // the check cuts the pair's link

@@ -5,36 +5,6 @@
 // kept on the stack until that access is made, for the fault exit that wants it back.
 #include "patch/guard_frame.inc"
 
-// The vtable test as the game's own load of an object's first word: reads
-// the word at `object` (a register other than EAX) into EAX and branches to
-// `faulty` when it cannot be read or is not one of the game's vtables. On
-// the normal path the game's EAX waits on the stack; at `faulty` it is back
-// and the word read (0xFFFFFFFF when it could not be read) waits in its
-// place, as after test_vtable. A read further into the object that faults
-// goes on at a `span_fault` of the same stub.
-.macro hold_vtable object, faulty
-    push  eax
-    guarded .Lunreadable\@, mov eax, [\object]
-    cmp   eax, VTABLE_FIRST
-    jb    .Lnot_a_vtable\@
-    cmp   eax, VTABLE_FIRST + VTABLE_SPAN
-    ja    .Lnot_a_vtable\@
-    out_of_line
-.Lunreadable\@:
-    mov   eax, -1
-.Lnot_a_vtable\@:
-    xchg  eax, [esp]            // the game's EAX back, the word in its place
-    jmp   \faulty
-    back_in_line
-.endm
-
-// At the fixup of a read further into the object whose first word
-// hold_vtable holds in EAX: as hold_vtable's `faulty`.
-.macro span_fault faulty
-    xchg  eax, [esp]
-    jmp   \faulty
-.endm
-
 // patch 30, sub_51FE90: returns bit 3 of the byte at ECX+0x48 in EAX. The
 // game reads the byte alone; the word read proves the four bytes the check
 // tests.

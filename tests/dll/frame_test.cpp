@@ -156,29 +156,6 @@ TEST(GuardFrame, CallIntoTheGameComesBackToTheStub) {
     EXPECT_EQ(Hex(ModelCalls()[0].arguments[0]), Hex(game.edx)) << "argument";
 }
 
-TEST(GuardFrame, ProbeWriteBranchesOnAllFourBytes) {
-    FrameStubs stubs;
-    const struct {
-        const char* name;
-        uint32_t eax;  // the stub probes [eax + 4]
-        uint32_t exit;
-    } cases[] = {
-        {"writable", WritablePage, 0xBE0150},
-        {"read-only", ReadOnlyPage, 0xBE0160},
-        {"last two bytes unmapped", WritablePage + WritableBytes - 6, 0xBE0160},
-        {"null", 0xFFFFFFFC, 0xBE0160},
-    };
-    PrepareGameData(nullptr, 0);
-    for (const auto& c : cases) {
-        CpuState cpu = game;
-        cpu.eax = c.eax;
-        const SiteExit exit = stubs.Run("FrameProbeWrite", cpu);
-        ASSERT_TRUE(exit.Trapped()) << c.name << ": " << exit.Describe();
-        EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << c.name;
-        ExpectRegistersOf(exit, cpu, c.name);
-    }
-}
-
 // A test in line leaves the flags of a check that answered 0 and builds no
 // snapshot; one that fails hands the check the snapshot of the registers at
 // the test, and leaves the flags of a check that answered 1.
@@ -187,16 +164,14 @@ TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
     constexpr uint32_t Object = WritablePage, Foreign = WritablePage + 0x10,
                        FirstVtable = WritablePage + 0x20, LastVtable = WritablePage + 0x30,
                        BelowVtables = WritablePage + 0x40, AboveVtables = WritablePage + 0x50,
-                       Edge = WritablePage + WritableBytes - 10,
-                       PageEndObject = WritablePage + 0xFFC, ReadOnlyEnd = ReadOnlyPage + 0xFFC;
-    const Word data[] = {{Object, 0xA40000},        {Foreign, 0x12345},
-                         {FirstVtable, 0xA2FC50},   {LastVtable, 0xAA3F14},
-                         {BelowVtables, 0xA2FC4F},  {AboveVtables, 0xAA3F15},
-                         {PageEndObject, 0xA40000}, {ReadOnlyEnd, 0xA40000}};
+                       Edge = WritablePage + WritableBytes - 10;
+    const Word data[] = {{Object, 0xA40000},       {Foreign, 0x12345},
+                         {FirstVtable, 0xA2FC50},  {LastVtable, 0xAA3F14},
+                         {BelowVtables, 0xA2FC4F}, {AboveVtables, 0xAA3F15}};
     const struct {
         const char* stub;
         const char* name;
-        uint32_t eax;  // and ECX: the object or address the stub tests
+        uint32_t eax;  // the object or address the stub tests
         bool faulty;
         uint32_t word;  // handed to the check
     } cases[] = {
@@ -217,19 +192,12 @@ TEST(GuardFrame, InLineTestsCallTheCheckOnlyWhenTheyFail) {
         {"FrameVtableTest", "above the vtables", AboveVtables, true, 0xAA3F15},
         {"FrameVtableTest", "foreign word", Foreign, true, 0x12345},
         {"FrameVtableTest", "unreadable", NoAccessPage, true, 0xFFFFFFFF},
-        // The object's eight bytes: its first word, then the last where it
-        // lies on the next page.
-        {"FrameVtableSpanTest", "eight bytes on one page", Object, false, 0},
-        {"FrameVtableSpanTest", "last word on the next page", PageEndObject, false, 0},
-        {"FrameVtableSpanTest", "last word unmapped", ReadOnlyEnd, true, 0xA40000},
-        {"FrameVtableSpanTest", "foreign word", Foreign, true, 0x12345},
     };
     for (const auto& c : cases) {
         PrepareGameData(data, sizeof data / sizeof data[0]);
         const std::string where = std::string(c.stub) + ", " + c.name;
         CpuState cpu = game;
         cpu.eax = c.eax;
-        cpu.ecx = c.eax;            // the span test takes a register other than EAX
         cpu.eflags = CF | SF | OF;  // the test must set the flags afresh
         const SiteExit exit = stubs.Run(c.stub, cpu, 1);
         ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();

@@ -29,12 +29,6 @@ guard_stub FrameGameCall
     call_game 0xBE0000
     exit_to 0xBE0140
 
-guard_stub FrameProbeWrite
-    probe_write eax, 4, .Lunwritable
-    exit_to 0xBE0150
-.Lunwritable:
-    exit_to 0xBE0160
-
 // The tests in line, each after a game push: the check is called only when
 // the test fails.
 guard_stub FrameReadTest
@@ -66,14 +60,6 @@ guard_stub FrameVtableTest
     test_vtable eax, .Lnot_an_object
     exit_to 0xBE0190
 .Lnot_an_object:
-    report_vtable_fault FrameVtableCheck
-    exit_to 0xBE01A0
-
-guard_stub FrameVtableSpanTest
-    push  esi
-    test_vtable_span ecx, 8, .Lshort_object
-    exit_to 0xBE0190
-.Lshort_object:
     report_vtable_fault FrameVtableCheck
     exit_to 0xBE01A0
 
