@@ -83,17 +83,15 @@ private:
 // or wherever a line was written, may still read them.
 class KeptErrorValues {
 public:
-    KeptErrorValues() : lastError(GetLastError()), error(errno) {}
-    // errno first: reaching it may touch the last-error value.
-    ~KeptErrorValues() {
-        errno = error;
-        SetLastError(lastError);
-    }
+    KeptErrorValues() : error(errno) {}
+    // errno first, then the last-error value as the member goes: reaching
+    // errno may touch the last-error value.
+    ~KeptErrorValues() { errno = error; }
     KeptErrorValues(const KeptErrorValues&) = delete;
     KeptErrorValues& operator=(const KeptErrorValues&) = delete;
 
 private:
-    const DWORD lastError;
+    const KeptLastError lastError;
     const int error;
 };
 
@@ -169,24 +167,20 @@ void CrashLogLine(const char* format, ...) {
 // Each "\n" goes out as CR LF, as a line in text mode does; the text is
 // written in pieces between its line ends.
 void CrashLogText(const char* text) {
-    const DWORD lastError = GetLastError();
-    {
-        const FileTurn turn;
-        const HANDLE file = OpenCrashLogFile();
-        if (file != INVALID_HANDLE_VALUE) {
-            DWORD written;
-            for (const char* piece = text; *piece;) {
-                const char* end = piece;
-                while (*end && *end != '\n') ++end;
-                WriteFile(file, piece, end - piece, &written, nullptr);
-                if (!*end) break;
-                WriteFile(file, "\r\n", 2, &written, nullptr);
-                piece = end + 1;
-            }
-            CloseHandle(file);
-        }
+    const KeptLastError kept;
+    const FileTurn turn;
+    const HANDLE file = OpenCrashLogFile();
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written;
+    for (const char* piece = text; *piece;) {
+        const char* end = piece;
+        while (*end && *end != '\n') ++end;
+        WriteFile(file, piece, end - piece, &written, nullptr);
+        if (!*end) break;
+        WriteFile(file, "\r\n", 2, &written, nullptr);
+        piece = end + 1;
     }
-    SetLastError(lastError);
+    CloseHandle(file);
 }
 
 void FormatAsctime(const tm& time, char (&text)[25]) {

@@ -36,6 +36,20 @@ BOOL __attribute__((stdcall)) ProbeWrite(uint32_t address, uint32_t bytes);
 bool SafeRead32(uint32_t address, uint32_t* value);
 }
 
+// Puts the thread's last-error value back, when it goes, as it was when it
+// came: the game's code may read it after anything the plugin did on its
+// thread.
+class KeptLastError {
+public:
+    KeptLastError() : value(GetLastError()) {}
+    ~KeptLastError() { SetLastError(value); }
+    KeptLastError(const KeptLastError&) = delete;
+    KeptLastError& operator=(const KeptLastError&) = delete;
+
+private:
+    const DWORD value;
+};
+
 // For the handlers of the probes and guarded reads: when the exception is a
 // guard page violation, puts PAGE_GUARD back on the one page it names, over
 // the protection the page has left.

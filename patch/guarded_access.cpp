@@ -45,7 +45,7 @@ bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
     if (!IsMemoryFault(exception)) return false;
     const GuardedAccess* row = RowOf(exception.ExceptionAddress);
     if (!row) return false;
-    const DWORD lastError = GetLastError();
+    const KeptLastError kept;
     RestorePageGuard(exception);
     // Before Load there are no slots: only the probes and reads run then,
     // whose fixups need no address.
@@ -54,17 +54,14 @@ bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
         TlsSetValue(faultedOnWriteSlot,
                     reinterpret_cast<void*>(exception.ExceptionInformation[0] == 1));
     }
-    SetLastError(lastError);
     context.Eip = reinterpret_cast<DWORD>(row->fixup);
     return true;
 }
 
 FaultedAccess LastFaultedAccess() {
-    const DWORD lastError = GetLastError();
-    const FaultedAccess access = {reinterpret_cast<uint32_t>(TlsGetValue(faultedAddressSlot)),
-                                  TlsGetValue(faultedOnWriteSlot) != nullptr};
-    SetLastError(lastError);
-    return access;
+    const KeptLastError kept;
+    return {reinterpret_cast<uint32_t>(TlsGetValue(faultedAddressSlot)),
+            TlsGetValue(faultedOnWriteSlot) != nullptr};
 }
 
 void ReadGameCodeRanges(uint32_t imageBase) {
