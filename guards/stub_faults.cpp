@@ -54,8 +54,8 @@ void LogUnguardedAccess(int patch, const EXCEPTION_RECORD& record, const CONTEXT
         line, "Unguarded game access to 0x%08x in the code of patch %d (%s), site 0x%08x\n",
         static_cast<uint32_t>(record.ExceptionInformation[1]), patch, patchRecord.label,
         patchRecord.site);
-    wsprintfA(line + length, RegisterLineFormat, context.Eax, context.Ebx, context.Ecx,
-              context.Edx, context.Esi, context.Edi, context.Esp, context.Ebp);
+    wsprintfA(line + length, RegisterLineFormat, context.Eax, context.Ebx, context.Ecx, context.Edx,
+              context.Esi, context.Edi, context.Esp, context.Ebp);
     CrashLogText(line);
 }
 

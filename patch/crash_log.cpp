@@ -113,8 +113,8 @@ bool CrashLogPath(int place, wchar_t (&path)[MAX_PATH + 1]) {
 }
 
 void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
-    std::fprintf(log, RegisterLineFormat, registers.eax, registers.ebx, registers.ecx, registers.edx, registers.esi,
-                 registers.edi, registers.esp, registers.ebp);
+    std::fprintf(log, RegisterLineFormat, registers.eax, registers.ebx, registers.ecx,
+                 registers.edx, registers.esi, registers.edi, registers.esp, registers.ebp);
 }
 
 // A plain line.

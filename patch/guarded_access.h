@@ -66,8 +66,8 @@ extern "C" {
 // 0x%08x is faulty!" or "Write to 0x%08x is faulty!" with the address that
 // faulted, "Call to 0x%08x is faulty!" with the call's target. No repair;
 // they answer 1.
-uint32_t __attribute__((stdcall)) ReportFaultyAccess(RegisterSnapshot s, const PatchRecord& record,
-                                                     PatchCounter& counter);
+uint32_t __attribute__((stdcall))
+ReportFaultyAccess(RegisterSnapshot s, const PatchRecord& record, PatchCounter& counter);
 uint32_t __attribute__((stdcall)) ReportFaultyCall(RegisterSnapshot s, const PatchRecord& record,
                                                    PatchCounter& counter, uint32_t target);
 }

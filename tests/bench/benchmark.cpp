@@ -599,8 +599,9 @@ int main() {
     // changes them: their target, no worse than the build before, is met or
     // missed only against that build's run in the same hour.
     if (reporting)
-        std::printf("  a report that writes its line: %.1f us, a first report: %.1f us, Load: "
-                    "%.1f us: against the build before, run in the same hour\n",
-                    reportLine, firstReport, load);
+        std::printf(
+            "  a report that writes its line: %.1f us, a first report: %.1f us, Load: "
+            "%.1f us: against the build before, run in the same hour\n",
+            reportLine, firstReport, load);
     return 0;
 }

@@ -45,8 +45,8 @@ FaultsOfTheCorruptCases PlayEveryCorruptCase() {
         FaultsNoted noted;
         PlayCase(moved);
         faults.guardPage.insert(noted.instructions.begin(), noted.instructions.end());
-        EXPECT_TRUE(Guarded(GuardPage)) << "patch " << c.patch << " (" << c.name
-                                        << ") on the guard page: the guard is gone";
+        EXPECT_TRUE(Guarded(GuardPage))
+            << "patch " << c.patch << " (" << c.name << ") on the guard page: the guard is gone";
     }
     return faults;
 }
@@ -82,8 +82,10 @@ TEST(GuardedAccesses, EveryRowIsProvenByAFaultOnANoAccessAndOnAGuardPage) {
         EXPECT_TRUE(host.InPlugin(row.fixup)) << "row of " << Hex(row.instruction);
         const std::string where = "the row of " + Hex(row.instruction) + " (patch " +
                                   std::to_string(PatchHolding(row.instruction)) + ")";
-        EXPECT_TRUE(faults.noAccess.count(row.instruction)) << where << ": no fault on a no-access page";
-        EXPECT_TRUE(faults.guardPage.count(row.instruction)) << where << ": no fault on a guard page";
+        EXPECT_TRUE(faults.noAccess.count(row.instruction))
+            << where << ": no fault on a no-access page";
+        EXPECT_TRUE(faults.guardPage.count(row.instruction))
+            << where << ": no fault on a guard page";
     }
 }
 

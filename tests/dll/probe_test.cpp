@@ -31,7 +31,7 @@ std::string Hex(uint32_t value) {
 std::string MovedText(std::string text) {
     for (const std::string prefix : {"0x", "="}) {
         for (const auto& [page, moved] : {std::pair{"30020", "30041"}, std::pair{"3001f", "30040"},
-                                  std::pair{"30021", "30042"}}) {
+                                          std::pair{"30021", "30042"}}) {
             const std::string from = prefix + page, to = prefix + moved;
             for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
                 text.replace(at, from.size(), to);

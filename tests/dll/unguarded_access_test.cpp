@@ -101,8 +101,8 @@ std::string UnguardedLine(int patch, uint32_t data, const CpuState& at) {
 }
 
 std::string UnguardedLine(int patch, uint32_t data, const CONTEXT& at) {
-    return UnguardedLine(patch, data,
-                         CpuState{at.Eax, at.Ebx, at.Ecx, at.Edx, at.Esi, at.Edi, at.Esp, at.Ebp, 0});
+    return UnguardedLine(
+        patch, data, CpuState{at.Eax, at.Ebx, at.Ecx, at.Edx, at.Esi, at.Edi, at.Esp, at.Ebp, 0});
 }
 
 // An access whose row is taken out faults unguarded: the line, with the
@@ -123,8 +123,8 @@ TEST(UnguardedAccess, FaultInAStubIsLoggedOnceAPatchAndGoesOnAsItCame) {
     const Watch& seen = exceptions.seen;
     std::string expected = reports;
     for (const RowAtFault* at : {&first, &first, &second}) {
-        const std::string where = "patch " + std::to_string(at->c->patch) + " (" + at->c->name +
-                                  "), its row taken out";
+        const std::string where =
+            "patch " + std::to_string(at->c->patch) + " (" + at->c->name + "), its row taken out";
         const WithoutRow unguarded(host, at->row.instruction);
         const int faultsBefore = seen.faults;
         const SiteExit exit = PlayCase(*at->c).exit;

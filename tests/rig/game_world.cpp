@@ -14,6 +14,7 @@ struct Page {
     DWORD protection;
 };
 
+// clang-format off
 const Page pages[] = {
     {WritablePage, WritableBytes, PAGE_READWRITE},
     {ReadOnlyPage, 0x1000, PAGE_READONLY},
@@ -24,6 +25,7 @@ const Page pages[] = {
     {GuardPage, 0x1000, PAGE_READWRITE | PAGE_GUARD},
     {AfterGuardPage, 0x1000, PAGE_READWRITE},
 };
+// clang-format on
 
 // The system reserves address space in blocks of this size, from their start.
 constexpr uint32_t ReservationBytes = 0x10000;

@@ -61,7 +61,6 @@ std::map<std::string, uint32_t> MappedSymbols(const std::string& map) {
     return symbols;
 }
 
-
 const IMAGE_NT_HEADERS32* Headers(const void* image) {
     auto base = static_cast<const uint8_t*>(image);
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(

@@ -182,8 +182,8 @@ TEST(GuardedAccessHandler, TakesOnlyExceptionsOfTheTouchesAndRestoresOnlyTheName
     CONTEXT context{};
     context.Eip = 0x1234;
 
-    for (const char* elsewhere : {ProbeReadTouch + 1, ProbeReadFailed, ProbeWriteFailed,
-                                  SafeReadLoad + 2, SafeReadDone}) {
+    for (const char* elsewhere :
+         {ProbeReadTouch + 1, ProbeReadFailed, ProbeWriteFailed, SafeReadLoad + 2, SafeReadDone}) {
         exception.ExceptionAddress = const_cast<char*>(elsewhere);
         EXPECT_EQ(GuardedAccessHandler(&exception, nullptr, &context, nullptr),
                   ExceptionContinueSearch)
