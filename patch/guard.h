@@ -24,7 +24,9 @@ extern "C" {
 // 1 when the `bytes` bytes at `address` are not all readable (writable),
 // 0 when they are: IsBadReadPtr's (IsBadWritePtr's) answer, from touches of
 // the same bytes, with no exception escaping. A guard page counts as
-// unreadable and gets its guard back. No bytes: 0, nothing touched; null: 1.
+// unreadable and gets its guard back. No bytes: 0, nothing touched; an address
+// below 0x10000 (null or small: nothing is ever mapped there): 1, nothing
+// touched, no exception.
 // The write probe touches with a locked `or` of 0, which loses no store
 // another thread makes meanwhile.
 // They change EAX alone and keep every other register, ECX and EDX too
@@ -32,7 +34,8 @@ extern "C" {
 // with only EAX saved.
 BOOL __attribute__((stdcall)) ProbeRead(uint32_t address, uint32_t bytes);
 BOOL __attribute__((stdcall)) ProbeWrite(uint32_t address, uint32_t bytes);
-// Reads the word at `address`; on a fault stores 0xFFFFFFFF and returns false.
+// Reads the word at `address`; on a fault, or below 0x10000 without a touch,
+// stores 0xFFFFFFFF and returns false.
 bool SafeRead32(uint32_t address, uint32_t* value);
 }
 

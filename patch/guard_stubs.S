@@ -22,29 +22,35 @@ _GuardedAccessesBegin:
     .globl _GuardedAccessesEnd
 _GuardedAccessesEnd:
 
-// The rest of the stubs' test_game_code, for a target outside the
-// first of GameCodeRanges: CF set when `target` lies in none of them. Keeps
-// every register.
+// The rest of the stubs' test_game_code, for a target outside the game's
+// code and the patch's remembered region: CF set when `target` does not lie
+// in committed executable memory; otherwise the region is stored in the
+// patch's `cell`. Keeps every register.
     .text
-    .globl _OutsideGameCode@4
-_OutsideGameCode@4:
-    push  eax
-    push  ecx
-    mov   eax, [esp + 12]         // target
-    mov   ecx, offset _GameCodeRanges
-1:  cmp   dword ptr [ecx + 4], 0
-    je    3f                      // the end of the ranges
-    cmp   eax, [ecx]
-    jb    2f
-    cmp   eax, [ecx + 4]
-    jb    4f
-2:  add   ecx, 8
-    jmp   1b
-3:  pop   ecx
-    pop   eax
-    stc
-    ret   4
-4:  pop   ecx
-    pop   eax
+    .globl _ProveExecutable@8
+_ProveExecutable@8:
+    pushad
+    push  dword ptr [esp + 36]      // target
+    call  _ExecutableRegion@4
+    test  eax, eax
+    jz    1f
+    mov   ecx, [esp + 40]           // cell
+    mov   [ecx], eax
+    popad
     clc
-    ret   4
+    ret   8
+1:  popad
+    stc
+    ret   8
+
+// The rest of the stubs' test_small_base: keeps the address an access would
+// have faulted at, and whether it writes, for the fixup's report, as the
+// handler does for a fault. Keeps every register.
+    .globl _KeepSmallAccess@8
+_KeepSmallAccess@8:
+    pushad
+    push  dword ptr [esp + 40]      // write
+    push  dword ptr [esp + 40]      // address
+    call  _KeepFaultedAccess@8
+    popad
+    ret   8

@@ -2,6 +2,8 @@
 // its fixup.
 #include "patch/guarded_access.h"
 
+#include <algorithm>
+
 namespace {
 
 // The thread's last fault at a guarded access: the address, and whether it
@@ -18,7 +20,7 @@ const GuardedAccess* RowOf(const void* instruction) {
 
 }  // namespace
 
-CodeRange GameCodeRanges[MaxGameCodeRanges + 1];
+CodeRange GameCode;
 
 bool IsMemoryFault(const EXCEPTION_RECORD& exception) {
     switch (exception.ExceptionCode) {
@@ -32,7 +34,7 @@ bool IsMemoryFault(const EXCEPTION_RECORD& exception) {
 void PrepareGuardedAccesses() {
     if (faultedAddressSlot == TLS_OUT_OF_INDEXES) faultedAddressSlot = TlsAlloc();
     if (faultedOnWriteSlot == TLS_OUT_OF_INDEXES) faultedOnWriteSlot = TlsAlloc();
-    ReadGameCodeRanges(GameImageBase);
+    ReadGameCode(GameImageBase);
 }
 
 void ReleaseGuardedAccesses() {
@@ -47,15 +49,17 @@ bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
     if (!row) return false;
     const KeptLastError kept;
     RestorePageGuard(exception);
-    // Before Load there are no slots: only the probes and reads run then,
-    // whose fixups need no address.
-    if (faultedAddressSlot != TLS_OUT_OF_INDEXES && faultedOnWriteSlot != TLS_OUT_OF_INDEXES) {
-        TlsSetValue(faultedAddressSlot, reinterpret_cast<void*>(exception.ExceptionInformation[1]));
-        TlsSetValue(faultedOnWriteSlot,
-                    reinterpret_cast<void*>(exception.ExceptionInformation[0] == 1));
-    }
+    KeepFaultedAccess(exception.ExceptionInformation[1], exception.ExceptionInformation[0] == 1);
     context.Eip = reinterpret_cast<DWORD>(row->fixup);
     return true;
+}
+
+void KeepFaultedAccess(uint32_t address, uint32_t write) {
+    if (faultedAddressSlot == TLS_OUT_OF_INDEXES || faultedOnWriteSlot == TLS_OUT_OF_INDEXES)
+        return;
+    const KeptLastError kept;
+    TlsSetValue(faultedAddressSlot, reinterpret_cast<void*>(address));
+    TlsSetValue(faultedOnWriteSlot, reinterpret_cast<void*>(write != 0));
 }
 
 FaultedAccess LastFaultedAccess() {
@@ -64,20 +68,39 @@ FaultedAccess LastFaultedAccess() {
             TlsGetValue(faultedOnWriteSlot) != nullptr};
 }
 
-void ReadGameCodeRanges(uint32_t imageBase) {
-    int count = 0;
+void ReadGameCode(uint32_t imageBase) {
+    GameCode = {};
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(imageBase);
     MEMORY_BASIC_INFORMATION region;
-    if (VirtualQuery(dos, &region, sizeof region) == sizeof region && region.Type == MEM_IMAGE &&
-        dos->e_magic == IMAGE_DOS_SIGNATURE) {
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(imageBase + dos->e_lfanew);
-        const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-        for (int index = 0; index < nt->FileHeader.NumberOfSections && count < MaxGameCodeRanges;
-             ++index, ++section) {
-            if (!(section->Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
-            const uint32_t begin = imageBase + section->VirtualAddress;
-            GameCodeRanges[count++] = {begin, begin + section->Misc.VirtualSize};
-        }
+    if (VirtualQuery(dos, &region, sizeof region) != sizeof region || region.Type != MEM_IMAGE ||
+        dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(imageBase + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (int index = 0; index < nt->FileHeader.NumberOfSections; ++index, ++section) {
+        if (!(section->Characteristics & IMAGE_SCN_MEM_EXECUTE)) continue;
+        const uint32_t begin = imageBase + section->VirtualAddress;
+        GameCode = {begin, begin + section->Misc.VirtualSize};
+        return;
     }
-    GameCodeRanges[count] = {};
+}
+
+uint32_t ExecutableRegion(uint32_t target) {
+    constexpr uint32_t PageBytes = 0x1000, MaxPages = 0xFFF;
+    constexpr DWORD Executable =
+        PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    const KeptLastError kept;
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(reinterpret_cast<void*>(target), &region, sizeof region) != sizeof region ||
+        region.State != MEM_COMMIT || !(region.Protect & Executable) ||
+        (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+        return 0;
+    // The pages from the target's on, as many as the word holds; those
+    // below it where the region is small enough to be held whole.
+    const uint32_t begin = reinterpret_cast<uint32_t>(region.BaseAddress);
+    const uint32_t end = begin + region.RegionSize;
+    const uint32_t first =
+        region.RegionSize / PageBytes <= MaxPages ? begin : target & ~(PageBytes - 1);
+    const uint32_t pages = std::min((end - first) / PageBytes, MaxPages);
+    return first | pages;
 }

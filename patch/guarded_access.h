@@ -40,6 +40,14 @@ bool IsMemoryFault(const EXCEPTION_RECORD& exception);
 // nothing changed.
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context);
 
+extern "C" {
+// Keeps the address a guarded access faulted at, or would have (a small base
+// tested in line), and whether it writes there, for LastFaultedAccess. Keeps
+// the last-error value. Before Load there is nowhere to keep it: only the
+// probes and reads run then, whose fixups need no address.
+void __attribute__((stdcall)) KeepFaultedAccess(uint32_t address, uint32_t write);
+}
+
 // The last fault at a guarded access on this thread: the address it touched
 // and whether it wrote there. Keeps the last-error value.
 struct FaultedAccess {
@@ -48,17 +56,24 @@ struct FaultedAccess {
 };
 FaultedAccess LastFaultedAccess();
 
-// The executable sections of the game's image, from its headers: a call
-// target outside all of them is not game code. Zero-terminated; read by the
-// stubs' in-line test (test_game_code).
+// The game's code: the first executable section of its image, from its
+// headers. Read by the stubs' in-line test (test_game_code).
 struct CodeRange {
     uint32_t begin, end;
 };
-constexpr int MaxGameCodeRanges = 8;
-extern "C" CodeRange GameCodeRanges[MaxGameCodeRanges + 1];
+extern "C" CodeRange GameCode;
 
-// Fills GameCodeRanges from the headers of the image at `imageBase`.
-void ReadGameCodeRanges(uint32_t imageBase);
+// Fills GameCode from the headers of the image at `imageBase`; empty when
+// they cannot be read.
+void ReadGameCode(uint32_t imageBase);
+
+extern "C" {
+// The committed executable region that holds `target`, as test_game_code
+// remembers it: its first page's address, with its page count (1 to 4095,
+// the region clipped around the target) in the low 12 bits; 0 when the
+// target is not executable. Keeps the last-error value.
+uint32_t __attribute__((stdcall)) ExecutableRegion(uint32_t target);
+}
 
 extern "C" {
 // The reports of a fault that no check of the patch covers, called by the

@@ -28,8 +28,8 @@ _\name\()@8:
     test  edx, edx
     jz    3f                      // no bytes: nothing to touch
     inc   eax
-    test  ecx, ecx
-    jz    3f                      // null
+    cmp   ecx, 0x10000
+    jb    3f                      // null or small: nothing is mapped there
     dec   edx
     add   edx, ecx
     jc    3f                      // the span runs past the top of the address space

@@ -369,7 +369,7 @@ guard_stub 22
     push  edx
     guarded .Lno_method22, mov eax, [edi]
     guarded .Lno_method22, mov edx, [eax + 0x120]
-    test_game_code edx, .Loutside22
+    test_game_code 22, edx, .Loutside22
     lea   esp, [esp + 4]
     mov   [esp], esi                     // the method's argument
     mov   ecx, edi
@@ -447,7 +447,7 @@ guard_stub 24
 guard_stub 25
     guarded .Lno_method25, mov eax, [esi]
     guarded .Lno_method25, mov edx, [eax + 0x170]
-    test_game_code edx, .Loutside25
+    test_game_code 25, edx, .Loutside25
     call  edx
     guarded .Lfaulty25, mov eax, [eax + 0x04]    // the four bytes the check proves
     movzx eax, al

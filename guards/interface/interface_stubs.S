@@ -160,7 +160,7 @@ guard_stub 36
     push  edx
     guarded .Lfaulty36, mov eax, [ecx]
     guarded .Lbad_slot36, mov edx, [eax + 0x34]
-    test_game_code edx, .Lbad_call36
+    test_game_code 36, edx, .Lbad_call36
     lea   esp, [esp + 8]
     call  edx
     exit_resume 36
@@ -227,7 +227,7 @@ guard_stub 39
     guarded .Lno_member39, mov edx, [ecx]
     push  eax
     guarded .Lbad_slot39, mov eax, [edx + 0x368]
-    test_game_code eax, .Lbad_call39
+    test_game_code 39, eax, .Lbad_call39
     call  eax
     exit_resume 39
     far_code

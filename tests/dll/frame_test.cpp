@@ -355,18 +355,23 @@ TEST(GuardFrame, AccessNoCheckCoversIsReportedWithTheAddressThatFaulted) {
     }
 }
 
-// A call target must lie in an executable section of the game's image: the
-// model's code, or the test program's own code after it.
-TEST(GuardFrame, CallTargetOutsideTheGamesCodeIsReported) {
+// A call target must lie in committed executable memory: the game's code,
+// another module's, or a trampoline another mod allocated.
+TEST(GuardFrame, CallTargetOutsideExecutableMemoryIsReported) {
     ScratchDirectory directory;
     FrameStubs stubs;
-    CpuState outsideOwn = game;
-    outsideOwn.eax = stubs.Entry("FrameCallTarget");
-    const std::string ownMessage = "Call to " + Hex(outsideOwn.eax) + " is faulty!";
     // Read-only data of the program, in the image but in a section that holds no code.
     static const char programData[] = "not code";
     const uint32_t inData = reinterpret_cast<uint32_t>(programData);
     const std::string dataMessage = "Call to " + Hex(inData) + " is faulty!";
+    const auto allocated = [](DWORD protection) {
+        return reinterpret_cast<uint32_t>(
+            VirtualAlloc(nullptr, 0x1000, MEM_COMMIT | MEM_RESERVE, protection));
+    };
+    const uint32_t executable = allocated(PAGE_EXECUTE_READ),
+                   writableCode = allocated(PAGE_EXECUTE_READWRITE),
+                   writableData = allocated(PAGE_READWRITE);
+    const std::string writableMessage = "Call to " + Hex(writableData + 8) + " is faulty!";
     const auto target = [](uint32_t eax) {
         CpuState cpu = game;
         cpu.eax = eax;
@@ -376,14 +381,19 @@ TEST(GuardFrame, CallTargetOutsideTheGamesCodeIsReported) {
         {"first byte of the game's code", target(0x401000), nullptr},
         {"a game routine", target(0xBE0000), nullptr},
         {"the program's own code", target(reinterpret_cast<uint32_t>(&RegisterLine)), nullptr},
+        {"another module's code", target(stubs.Entry("FrameCallTarget")), nullptr},
+        {"execute-read memory", target(executable + 8), nullptr},
+        {"execute-read-write memory", target(writableCode + 8), nullptr},
+        {"read-write memory", target(writableData + 8), writableMessage.c_str()},
         {"the image's headers", target(0x400FFF), "Call to 0x00400fff is faulty!"},
         {"the image's read-only data", target(inData), dataMessage.c_str()},
         {"game data", target(WritablePage), "Call to 0x30000000 is faulty!"},
         {"null", target(0), "Call to 0x00000000 is faulty!"},
-        {"the stub's own code", outsideOwn, ownMessage.c_str()},
     };
     ExpectReports(stubs, "FrameCallTarget",
                   " prevented crash at offset 0x000001b0 (eip: 0x004001b0, frame call).\t", cases);
+    for (const uint32_t region : {executable, writableCode, writableData})
+        VirtualFree(reinterpret_cast<void*>(region), 0, MEM_RELEASE);
 }
 
 }  // namespace

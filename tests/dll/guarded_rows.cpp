@@ -10,9 +10,12 @@ FaultsNoted* noting;
 
 LONG WINAPI NoteFault(EXCEPTION_POINTERS* exception) {
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    if (noting && (code == EXCEPTION_ACCESS_VIOLATION || code == STATUS_GUARD_PAGE_VIOLATION))
-        noting->instructions.insert(
-            reinterpret_cast<uint32_t>(exception->ExceptionRecord->ExceptionAddress));
+    if (noting && (code == EXCEPTION_ACCESS_VIOLATION || code == STATUS_GUARD_PAGE_VIOLATION)) {
+        const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+        noting->instructions.insert(reinterpret_cast<uint32_t>(record.ExceptionAddress));
+        noting->touched.insert(record.NumberParameters >= 2 ? record.ExceptionInformation[1]
+                                                            : 0xFFFFFFFF);
+    }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

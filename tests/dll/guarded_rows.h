@@ -17,6 +17,7 @@ public:
     FaultsNoted(const FaultsNoted&) = delete;
     FaultsNoted& operator=(const FaultsNoted&) = delete;
     std::set<uint32_t> instructions;
+    std::set<uint32_t> touched;  // the addresses they name
 
 private:
     void* handler;

@@ -1,16 +1,18 @@
 // The plugin's own probes as it runs them. They keep every register but EAX,
-// and so do the host model's recorders in front of them. A guard page in the
-// game's data is one more unreadable page to every guard: each corrupt case
+// and so do the host model's recorders in front of them. Each corrupt case
 // whose bad pointer leads into the no-access page gives, with that pointer
-// moved into the guard page, the same exit, registers, repairs, probes and
-// reports, and the page keeps its guard.
+// moved into a guard page or below the lowest mapped address, the same exit,
+// registers, repairs, probes and reports: the guard page keeps its guard, and
+// a small base raises no exception.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/dll/guarded_rows.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -18,20 +20,34 @@ namespace {
 
 const Register allRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 
-uint32_t Moved(uint32_t value) { return MovedToTheGuardPage(value); }
-
 std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", value);
     return text;
 }
 
-// The run as the guard page case must repeat it: its addresses and register
+// Where a case moved from the no-access page runs: the moved case, each
+// value it gives, and the hexadecimal page prefixes of the log's numbers.
+struct Move {
+    const char* where;
+    bool (*movedCase)(const GuardCase&, GuardCase&);
+    uint32_t (*moved)(uint32_t);
+    std::pair<const char*, const char*> pages[3];
+};
+
+const Move toTheGuardPage = {"on the guard page",
+                             MovedToTheGuardPage,
+                             MovedToTheGuardPage,
+                             {{"30020", "30041"}, {"3001f", "30040"}, {"30021", "30042"}}};
+const Move toTheSmallBasePage = {
+    "at a small base", MovedToTheSmallBasePage, MovedToTheSmallBasePage, {{"30020", "00001"}}};
+
+// The run as the moved case must repeat it: its addresses and register
 // values into the no-access page moved, in the numbers of the log as well.
-std::string MovedText(std::string text) {
+std::string MovedText(std::string text, const Move& move) {
     for (const std::string prefix : {"0x", "="}) {
-        for (const auto& [page, moved] : {std::pair{"30020", "30041"}, std::pair{"3001f", "30040"},
-                                          std::pair{"30021", "30042"}}) {
+        for (const auto& [page, moved] : move.pages) {
+            if (!page) continue;
             const std::string from = prefix + page, to = prefix + moved;
             for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
                 text.replace(at, from.size(), to);
@@ -57,16 +73,19 @@ struct Played {
     CaseRun run;
     std::string probes, log;
     int beeps;
+    std::set<uint32_t> faultsTouched;  // seen by a handler first in line after Load
 };
 
 Played Play(const GuardCase& c, Placement placement) {
     HostModel host(placement);
     EXPECT_TRUE(host.Start());
     PluginProbes.clear();
-    Played played{PlayCase(c), "", "", 0};
+    const FaultsNoted faults;
+    Played played{PlayCase(c), "", "", 0, {}};
     played.probes = ProbeText(PluginProbes);
     played.log = Untimed(host.CrashLog());
     played.beeps = host.Beeps();
+    played.faultsTouched = faults.touched;
     return played;
 }
 
@@ -113,37 +132,59 @@ void KeepEveryRegisterButEaxRecordedOrNot(Placement placement) {
     }
 }
 
-void AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement placement) {
+// Each corrupt case whose bad pointer leads into the no-access page gives,
+// with that pointer moved, the same exit, registers, flags, repairs, probes
+// and reports.
+void ExpectTheSameRunMoved(Placement placement, const Move& move) {
     for (const GuardCase& c : GuardCases()) {
-        GuardCase onGuardPage;
-        if (!c.corrupt || !MovedToTheGuardPage(c, onGuardPage)) continue;
+        GuardCase moved;
+        if (!c.corrupt || !move.movedCase(c, moved)) continue;
         const std::string where =
-            "patch " + std::to_string(c.patch) + " (" + c.name + ") on the guard page";
+            "patch " + std::to_string(c.patch) + " (" + c.name + ") " + move.where;
         const Played noAccess = Play(c, placement);
-        const Played guard = Play(onGuardPage, placement);
-        EXPECT_TRUE(Guarded(GuardPage)) << where << ": the guard is gone";
+        const Played there = Play(moved, placement);
+        if (&move == &toTheGuardPage) {
+            EXPECT_TRUE(Guarded(GuardPage)) << where << ": the guard is gone";
+        } else {
+            EXPECT_TRUE(there.faultsTouched.empty())
+                << where << ": " << there.faultsTouched.size() << " exceptions, the first at "
+                << Hex(*there.faultsTouched.begin());
+        }
 
-        const SiteExit &expected = noAccess.run.exit, &exit = guard.run.exit;
+        const SiteExit &expected = noAccess.run.exit, &exit = there.run.exit;
         ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
         EXPECT_EQ(Hex(exit.address), Hex(expected.address)) << where << ": exit";
         for (Register r : allRegisters) {
             CpuState left = exit.cpu, wanted = expected.cpu;
-            EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(Moved(RegisterIn(wanted, r))))
+            EXPECT_EQ(Hex(RegisterIn(left, r)), Hex(move.moved(RegisterIn(wanted, r))))
                 << where << ": " << RegisterName(r);
         }
         EXPECT_EQ(Hex(exit.cpu.eflags & StatusFlags), Hex(expected.cpu.eflags & StatusFlags))
             << where << ": status flags";
         EXPECT_EQ(exit.EspMoved(), expected.EspMoved()) << where << ": esp moved";
-        for (size_t offset = 0; offset < guard.run.data.size(); offset += 4) {
+        for (size_t offset = 0; offset < there.run.data.size(); offset += 4) {
             uint32_t left, wanted;
-            std::memcpy(&left, &guard.run.data[offset], 4);
+            std::memcpy(&left, &there.run.data[offset], 4);
             std::memcpy(&wanted, &noAccess.run.data[offset], 4);
-            EXPECT_EQ(Hex(left), Hex(Moved(wanted)))
+            EXPECT_EQ(Hex(left), Hex(move.moved(wanted)))
                 << where << ": game data at " << Hex(WritablePage + offset);
         }
-        EXPECT_EQ(guard.probes, MovedText(noAccess.probes)) << where << ": probes";
-        EXPECT_EQ(guard.log, MovedText(noAccess.log)) << where << ": reports";
-        EXPECT_EQ(guard.beeps, noAccess.beeps) << where << ": beeps";
+        EXPECT_EQ(there.probes, MovedText(noAccess.probes, move)) << where << ": probes";
+        EXPECT_EQ(there.log, MovedText(noAccess.log, move)) << where << ": reports";
+        EXPECT_EQ(there.beeps, noAccess.beeps) << where << ": beeps";
+    }
+}
+
+// A null base, as the corrupt cases hand it over, is tested in line: a
+// handler first in line after Load sees no exception below 0x10000.
+TEST(SmallBases, NoNullBaseRaisesAnException) {
+    for (const GuardCase& c : GuardCases()) {
+        if (!c.corrupt) continue;
+        const Played played = Play(c, Placement::Preferred);
+        if (played.faultsTouched.empty()) continue;
+        EXPECT_GE(*played.faultsTouched.begin(), 0x10000u)
+            << "patch " << c.patch << " (" << c.name << "): an exception at "
+            << Hex(*played.faultsTouched.begin());
     }
 }
 
@@ -153,11 +194,17 @@ TEST(OwnProbes, KeepEveryRegisterButEaxRecordedOrNotAtPreferredBase) {
 TEST(OwnProbes, KeepEveryRegisterButEaxRecordedOrNotDisplaced) {
     KeepEveryRegisterButEaxRecordedOrNot(Placement::Displaced);
 }
+// A guard page in the game's data is one more unreadable page to every
+// guard, and keeps its guard.
 TEST(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuardAtPreferredBase) {
-    AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement::Preferred);
+    ExpectTheSameRunMoved(Placement::Preferred, toTheGuardPage);
 }
 TEST(GuardPages, AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuardDisplaced) {
-    AGuardPageIsUnreadableToEveryCheckAndKeepsItsGuard(Placement::Displaced);
+    ExpectTheSameRunMoved(Placement::Displaced, toTheGuardPage);
+}
+// A small base takes the path of its fault, in line: no exception.
+TEST(SmallBases, ASmallBaseTakesThePathOfItsFaultWithNoException) {
+    ExpectTheSameRunMoved(Placement::Preferred, toTheSmallBasePage);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ guard_stub FrameAccessFault
 // A call target tested for the game's code, reported when it lies outside.
 guard_stub FrameCallTarget
     push  esi
-    test_game_code eax, .Loutside_the_game
+    test_game_code FrameCallTarget, eax, .Loutside_the_game
     exit_to 0xBE0190
 .Loutside_the_game:
     report_call_fault FrameCallTarget, eax

@@ -108,6 +108,7 @@ const char* RegisterName(Register name) {
 namespace {
 // The no-access page and the pages below and above it.
 bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x3000; }
+bool IntoNoAccessPage(uint32_t value) { return value - NoAccessPage < 0x1000; }
 const Register movedRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 }  // namespace
 
@@ -134,4 +135,30 @@ bool MovedToTheGuardPage(const GuardCase& c, GuardCase& moved) {
         word.value = MovedToTheGuardPage(word.value);
     }
     return any;
+}
+
+uint32_t MovedToTheSmallBasePage(uint32_t value) {
+    return IntoNoAccessPage(value) ? value - NoAccessPage + SmallBasePage : value;
+}
+
+bool MovedToTheSmallBasePage(const GuardCase& c, GuardCase& moved) {
+    moved = c;
+    bool any = false, beside = false;
+    auto move = [&](uint32_t& value) {
+        any = any || IntoNoAccessPage(value);
+        beside = beside || (IntoNoAccess(value) && !IntoNoAccessPage(value));
+        value = MovedToTheSmallBasePage(value);
+    };
+    for (Register r : movedRegisters) move(RegisterIn(moved.cpu, r));
+    int kept = 0;
+    for (const Word& word : c.data) {
+        if (!word.address) break;
+        if (IntoNoAccessPage(word.address)) continue;
+        moved.data[kept] = word;
+        move(moved.data[kept++].value);
+    }
+    for (int rest = kept; rest < CaseDataWords; ++rest) moved.data[rest] = {};
+    for (StackWord& word : moved.stack)
+        if (word.offset != NoSlot) move(word.value);
+    return any && !beside;
 }

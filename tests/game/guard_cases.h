@@ -129,5 +129,17 @@ uint32_t MovedToTheGuardPage(uint32_t value);
 // page; false when it has none.
 bool MovedToTheGuardPage(const GuardCase& c, GuardCase& moved);
 
+// Below the lowest address ever mapped: the no-access page moved to this
+// page stands for the game's commonest bad value, a null or small base.
+constexpr uint32_t SmallBasePage = 0x1000;
+// A value into the no-access page moved to the same place in the small-base
+// page; other values as they are.
+uint32_t MovedToTheSmallBasePage(uint32_t value);
+// The case with every pointer into the no-access page moved into the
+// small-base page, and its words on the no-access page left out; false when
+// it has none, or a pointer into the pages beside the no-access page, which
+// have no counterpart there.
+bool MovedToTheSmallBasePage(const GuardCase& c, GuardCase& moved);
+
 std::span<const ModelCall> ModelCalls();
 void ClearModelCalls();
