@@ -43,13 +43,61 @@ void ReleaseGuardedAccesses() {
     faultedAddressSlot = faultedOnWriteSlot = TLS_OUT_OF_INDEXES;
 }
 
+namespace {
+
+constexpr uint32_t PageBytes = 0x1000;
+
+// A stack overflow raised by an access that is not the stack growing below
+// ESP (the page it touched lies two pages or more below ESP's page, or above
+// it, or it names none): Wine raises one for an access through EBP whose
+// bytes run past 0xFFFFFFFF, naming no address, and both systems for a wild
+// pointer into the thread's last stack guard page.
+bool IsStrayStackOverflow(const EXCEPTION_RECORD& exception, const CONTEXT& context) {
+    if (exception.ExceptionCode != STATUS_STACK_OVERFLOW) return false;
+    if (exception.NumberParameters < 2) return true;
+    const uint32_t touchedPage = exception.ExceptionInformation[1] & ~(PageBytes - 1);
+    const uint32_t stackPage = context.Esp & ~(PageBytes - 1);
+    return stackPage - touchedPage > PageBytes;
+}
+
+// Gives the thread's stack its guard back where a stray access took it, as
+// the C runtime's _resetstkoflw does: on the lowest committed page of the
+// stack that can be read, when that page has none and lies below ESP's page.
+void RestoreStackGuard(const CONTEXT& context) {
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(reinterpret_cast<void*>(context.Esp), &region, sizeof region) != sizeof region)
+        return;
+    const uint32_t stackPage = context.Esp & ~(PageBytes - 1);
+    auto at = static_cast<uint8_t*>(region.AllocationBase);
+    // Below it lie the reserved pages and Wine's no-access page: a handful
+    // of regions.
+    for (int step = 0; step < 8 && reinterpret_cast<uint32_t>(at) < stackPage; ++step) {
+        if (VirtualQuery(at, &region, sizeof region) != sizeof region) return;
+        if (region.State == MEM_COMMIT && !(region.Protect & PAGE_NOACCESS)) {
+            if (region.Protect & PAGE_GUARD) return;
+            DWORD previous;
+            VirtualProtect(at, PageBytes, region.Protect | PAGE_GUARD, &previous);
+            return;
+        }
+        at += region.RegionSize;
+    }
+}
+
+}  // namespace
+
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
-    if (!IsMemoryFault(exception)) return false;
+    const bool strayOverflow = IsStrayStackOverflow(exception, context);
+    if (!IsMemoryFault(exception) && !strayOverflow) return false;
     const GuardedAccess* row = RowOf(exception.ExceptionAddress);
     if (!row) return false;
     const KeptLastError kept;
     RestorePageGuard(exception);
-    KeepFaultedAccess(exception.ExceptionInformation[1], exception.ExceptionInformation[0] == 1);
+    if (strayOverflow) RestoreStackGuard(context);
+    // An overflow that names no address is one the system cannot place:
+    // 0xffffffff, as Windows reports such an access violation.
+    const bool placed = exception.NumberParameters >= 2;
+    KeepFaultedAccess(placed ? exception.ExceptionInformation[1] : 0xFFFFFFFF,
+                      placed && exception.ExceptionInformation[0] == 1);
     context.Eip = reinterpret_cast<DWORD>(row->fixup);
     return true;
 }

@@ -34,10 +34,11 @@ void ReleaseGuardedAccesses();
 // address it touched.
 bool IsMemoryFault(const EXCEPTION_RECORD& exception);
 
-// When the exception is a memory fault at a row's instruction: gives a guard page
-// its guard back, keeps the address that faulted for the fixup, sets the
-// context to go on at the fixup and answers true. Anything else: false, with
-// nothing changed.
+// When the exception is a memory fault at a row's instruction, or a stack
+// overflow there that is not the stack growing below ESP: gives a guard page
+// (or the stack) its guard back, keeps the address that faulted (0xffffffff
+// where the system names none) for the fixup, sets the context to go on at
+// the fixup and answers true. Anything else: false, with nothing changed.
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context);
 
 extern "C" {

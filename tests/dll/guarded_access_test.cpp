@@ -150,6 +150,7 @@ TEST(GuardedAccesses, ABreakpointOrSingleStepAtARowIsPassedOn) {
     ASSERT_NE(at.c, nullptr) << "no corrupt case faults at a row";
     const uint32_t hits = host.Hits(at.c->patch);
 
+    const std::string log = host.CrashLog();
     const SiteExit stepped = SingleStepAt(at.row.instruction, *at.c);
     EXPECT_EQ(Hex(stepped.code), Hex(EXCEPTION_SINGLE_STEP)) << stepped.Describe();
     EXPECT_EQ(Hex(stepped.address), Hex(at.row.instruction)) << stepped.Describe();
@@ -162,6 +163,82 @@ TEST(GuardedAccesses, ABreakpointOrSingleStepAtARowIsPassedOn) {
     EXPECT_EQ(Hex(broken.code), Hex(EXCEPTION_BREAKPOINT)) << broken.Describe();
     EXPECT_EQ(Hex(broken.address), Hex(at.row.instruction)) << broken.Describe();
     EXPECT_EQ(host.Hits(at.c->patch), hits) << "reports of patch " << at.c->patch;
+    EXPECT_EQ(host.CrashLog(), log) << "a breakpoint or single step is no unguarded access";
+}
+
+// The thread's last stack guard page: the lowest page of its stack that is
+// behind a guard, with nothing but the stack's bottom below it.
+uint32_t LastStackGuardPage() {
+    MEMORY_BASIC_INFORMATION region;
+    VirtualQuery(&region, &region, sizeof region);
+    auto at = static_cast<uint8_t*>(region.AllocationBase);
+    for (int step = 0; step < 8 && VirtualQuery(at, &region, sizeof region); ++step) {
+        if (region.State == MEM_COMMIT && (region.Protect & PAGE_GUARD))
+            return reinterpret_cast<uint32_t>(at);
+        at += region.RegionSize;
+    }
+    return 0;
+}
+
+bool BehindAGuard(uint32_t page) {
+    MEMORY_BASIC_INFORMATION region;
+    return VirtualQuery(reinterpret_cast<void*>(page), &region, sizeof region) &&
+           (region.Protect & PAGE_GUARD);
+}
+
+// An access through EBP near -1, whose bytes run past 0xFFFFFFFF, and one
+// into the thread's own last stack guard page raise a stack overflow under
+// Wine, not an access violation: at a row it is a fault of the access, with
+// the address it touched (0xffffffff where the system names none), and the
+// stack keeps its guard. The bad pointer takes the place of the case's
+// pointer into the no-access page, where the access through EBP faults.
+TEST(GuardedAccesses, AWildPointerAtAStackBasedRowReportsAndExits) {
+    constexpr uint32_t InGuard = 0;  // stands for a pointer into the stack's guard page
+    const struct {
+        int patch;
+        const char* name;
+        uint32_t pointer;
+        const char* report;  // %08x: the address touched in the guard page
+        uint32_t touched;    // its offset from the page
+    } cases[] = {
+        {9, "unreadable list", 0xFFFFFFFF, "Read of 0x00000003 is faulty!"},
+        {9, "unreadable list", 0xFFFFFFFB, "Read of 0xffffffff is faulty!"},
+        {9, "unreadable list", InGuard, "Read of 0x%08x is faulty!", 0x104},
+        {20, "unreadable list", 0xFFFFFFFF, "Read of 0xffffffff is faulty!"},
+        {20, "unreadable list", 0xFFFFFFFB, "Read of 0xfffffffb is faulty!"},
+        {20, "unreadable list", InGuard, "Read of 0x%08x is faulty!", 0x100},
+        {34, "unreadable object", 0xFFFFFFFF,
+         "Invalid _this_ pointer: 0xffffffff (vtbl: 0xffffffff)!"},
+        {34, "unreadable object", 0xFFFFFFFB,
+         "Invalid _this_ pointer: 0xfffffffb (vtbl: 0xffffffff)!"},
+        {69, "return address at EBP not readable", 0xFFFFFFFF, "Read of 0xffffffff is faulty!"},
+        {69, "return address at EBP not readable", 0xFFFFFFFB, "Read of 0xfffffffb is faulty!"},
+        {69, "return address at EBP not readable", InGuard, "Read of 0x%08x is faulty!", 0x100},
+    };
+    const uint32_t guardPage = LastStackGuardPage();
+    ASSERT_NE(guardPage, 0u) << "the thread's stack shows no guard page";
+    const uint32_t noAccess = NoAccessPage + 0x100;
+    for (const auto& row : cases) {
+        const uint32_t pointer = row.pointer == InGuard ? guardPage + 0x100 : row.pointer;
+        char report[96];
+        std::snprintf(report, sizeof report, row.report, guardPage + row.touched);
+        const std::string where =
+            "patch " + std::to_string(row.patch) + " (" + row.name + ") at " + Hex(pointer);
+        GuardCase c = FindCase(row.patch, row.name);
+        for (Register r : {Ecx, Ebp})
+            if (RegisterIn(c.cpu, r) == noAccess) RegisterIn(c.cpu, r) = pointer;
+        for (Word& word : c.data)
+            if (word.address && word.value == noAccess) word.value = pointer;
+        HostModel host;
+        ASSERT_TRUE(host.Start()) << where;
+        const SiteExit exit = PlayCase(c).exit;
+        ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
+        EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
+        EXPECT_NE(host.CrashLog().find(std::string(".\t") + report + "\r\n"), std::string::npos)
+            << where << ": expected " << report << " in\n"
+            << host.CrashLog();
+        EXPECT_TRUE(BehindAGuard(guardPage)) << where << ": the stack's guard page is gone";
+    }
 }
 
 }  // namespace
