@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "guards/patch_table.h"
 #include "patch/crash_log.h"
@@ -73,12 +72,6 @@ LONG WINAPI HandleStubFault(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-void StopWatching() {
-    RemoveVectoredExceptionHandler(watcher);
-    watcher = nullptr;
-    ReleaseGuardedAccesses();
-}
-
 }  // namespace
 
 void WatchStubFaults() {
@@ -92,7 +85,8 @@ void WatchStubFaults() {
     }
     std::sort(stubStarts, stubStarts + stubCount,
               [](const StubStart& a, const StubStart& b) { return a.entry < b.entry; });
-    // First in line: a handler behind it may end the process.
+    // First in line: a handler behind it may end the process. It stays as
+    // long as the jumps into the stubs, for the life of the process: another
+    // module's exit code may still run the game's code through a site.
     watcher = AddVectoredExceptionHandler(1, HandleStubFault);
-    if (watcher) std::atexit(StopWatching);
 }

@@ -37,12 +37,6 @@ void PrepareGuardedAccesses() {
     ReadGameCode(GameImageBase);
 }
 
-void ReleaseGuardedAccesses() {
-    if (faultedAddressSlot != TLS_OUT_OF_INDEXES) TlsFree(faultedAddressSlot);
-    if (faultedOnWriteSlot != TLS_OUT_OF_INDEXES) TlsFree(faultedOnWriteSlot);
-    faultedAddressSlot = faultedOnWriteSlot = TLS_OUT_OF_INDEXES;
-}
-
 namespace {
 
 constexpr uint32_t PageBytes = 0x1000;

@@ -26,10 +26,6 @@ extern "C" const GuardedAccess GuardedAccessesBegin[], GuardedAccessesEnd[];
 // game's code lies. Called by Load before the first jump is written.
 void PrepareGuardedAccesses();
 
-// Gives the thread slots back, when the plugin is unloaded: a process that
-// loads it again and again would run out of them.
-void ReleaseGuardedAccesses();
-
 // An access violation, a guard page violation or an in-page error, with the
 // address it touched.
 bool IsMemoryFault(const EXCEPTION_RECORD& exception);

@@ -15,6 +15,18 @@ uint32_t HostHandle = 0xFFFFFFFF;
 // initialisation and closed by its exit-time handler.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
+namespace {
+
+// The jumps into the stubs stay for the life of the process: so does the
+// plugin, whatever FreeLibrary another module calls.
+void StayLoaded() {
+    HMODULE self;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&StayLoaded), &self);
+}
+
+}  // namespace
+
 extern "C" {
 
 // Describes the plugin, then accepts the host and game or not. The descriptor
@@ -48,13 +60,15 @@ bool ZORVPlugin_Query(const HostInterface* host, PluginDescriptor* descriptor) {
 // Called only after a query that answered true, so the versions are not
 // tested again. The handle is fetched in the editor too; the game's code is
 // patched only outside it, with the patches that Nuvrel.ini leaves on, and
-// the stubs are watched for faults before the first of them can run.
+// the stubs are watched for faults before the first of them can run; from
+// then on the plugin stays loaded.
 bool ZORVPlugin_Load(const HostInterface* host) {
     LogMessage("load");
     ComputeBuildStamp();
     SetReportBuildText(BuildStamp.text);
     HostHandle = host->handleFunction();
     if (host->editorFlag == 0) {
+        StayLoaded();
         WatchStubFaults();
         Installer(ReadPatchSwitches());
     }

@@ -186,15 +186,26 @@ TEST(UnguardedAccess, ExceptionsOutsideTheStubsPassUntouchedAndUnlogged) {
 }
 
 // Load adds the handler once, however often the host calls it, and the
-// line stays once a session; the handler leaves with the library, or the
-// next exception would run into code that is gone.
-TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndUnloadingRemovesIt) {
+// line stays once a session. From Load on the plugin stays loaded, with its
+// handler, whatever FreeLibrary the host or another module calls: a jump into
+// the stubs may be taken until the process ends. Before Load nothing keeps it.
+TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndTheLoadedPluginStays) {
+    {
+        HostModel host;
+        PluginDescriptor descriptor{};
+        ASSERT_TRUE(host.Query(AcceptedHost(), descriptor));
+    }
+    ASSERT_EQ(GetModuleHandleA("Nuvrel.dll"), nullptr) << "a plugin only queried stays loaded";
+    const GuardCase* faulting = nullptr;
+    uint32_t stub = 0;
     {
         HostModel host;
         ASSERT_TRUE(host.Start());
         ASSERT_TRUE(host.Load(AcceptedHost()));
         const RowAtFault at = FirstRowOfACorruptCase(host);
         ASSERT_NE(at.c, nullptr) << "no corrupt case faults at a row";
+        faulting = at.c;
+        stub = JumpTarget(FindGuardedSite(at.c->patch)->site);
         const WithoutRow unguarded(host, at.row.instruction);
         PlayCase(*at.c);
         ASSERT_TRUE(host.Load(AcceptedHost()));
@@ -206,10 +217,12 @@ TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndUnloadingRemovesIt) {
             ++lines;
         EXPECT_EQ(lines, 1u) << log;
     }
-    ASSERT_EQ(GetModuleHandleA("Nuvrel.dll"), nullptr) << "the plugin is still loaded";
-    WatchedExceptions exceptions;
-    RaiseException(TestException, 0, 0, nullptr);
-    EXPECT_EQ(exceptions.seen.raised, 1) << "an exception after the plugin left";
+    ASSERT_NE(GetModuleHandleA("Nuvrel.dll"), nullptr) << "the loaded plugin was unloaded";
+    // The stub, entered as its jump would, still has its fault taken.
+    PrepareGameData(faulting->data, CaseDataWords);
+    const SiteExit exit = RunSite(stub, EntryOf(*faulting));
+    ASSERT_TRUE(exit.Trapped()) << "patch " << faulting->patch << ": " << exit.Describe();
+    EXPECT_EQ(Hex(exit.address), Hex(faulting->exit)) << "patch " << faulting->patch;
 }
 
 }  // namespace
