@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "patch/crash_log.h"
 #include "patch/guard.h"
@@ -23,6 +24,8 @@ struct RelativeJump {
 static_assert(sizeof(RelativeJump) == 5);
 
 constexpr uint8_t JumpOpcode = 0xE9;
+constexpr uint16_t SelfJump = 0xFEEB;  // EB FE: jmp $
+typedef uint16_t __attribute__((aligned(1))) UnalignedWord;
 constexpr uint32_t PageSize = 0x1000;
 
 void* At(uint32_t address) { return reinterpret_cast<void*>(address); }
@@ -61,11 +64,20 @@ bool WriteJump(uint32_t site, uint32_t entry) {
         RestoreProtection(pages, changed);
         return false;
     }
-    // The opcode first, then the displacement: the jump is complete only
-    // after the second store, and volatile keeps the two in that order.
-    volatile RelativeJump* jump = static_cast<volatile RelativeJump*>(At(site));
-    jump->opcode = JumpOpcode;
-    jump->displacement = static_cast<int32_t>(entry - end);
+    // In the order of hot patching, so that a thread the installer could
+    // not hold runs the game's bytes, a jump to itself or the whole jump,
+    // never half of one: a two-byte jump to itself (EB FE) in one store,
+    // then the jump's last three bytes, then its first two in one store.
+    // volatile keeps the stores as they stand and in that order; a two-byte
+    // store is a single one as long as it does not cross a cache line.
+    RelativeJump jump = {JumpOpcode, static_cast<int32_t>(entry - end)};
+    uint8_t bytes[sizeof jump];
+    std::memcpy(bytes, &jump, sizeof jump);
+    volatile UnalignedWord* const head = static_cast<volatile UnalignedWord*>(At(site));
+    volatile uint8_t* const tail = static_cast<volatile uint8_t*>(At(site));
+    *head = SelfJump;
+    for (size_t at = 2; at < sizeof jump; ++at) tail[at] = bytes[at];
+    *head = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     RestoreProtection(pages, pageCount);
     FlushInstructionCache(GetCurrentProcess(), At(site), sizeof(RelativeJump));
     return true;
