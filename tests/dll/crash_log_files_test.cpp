@@ -258,7 +258,10 @@ TEST(CrashLogFiles, AWriterHeldUpInItsLineDelaysTheOthersOnlyAWhileInAll) {
 // and so do a fault at a guarded access, with its report, and the line of an
 // unguarded access (a row taken out), whose fault goes on.
 TEST(CrashLogFiles, AGuardKeepsTheGameThreadsLastErrorAndErrno) {
-    const GuardCase sound = FindCase(40, "odd value halved"), corrupt = Firing(40);
+    const GuardCase sound = FindCase(40, "odd value halved"), corrupt = Firing(40),
+                    uncovered = FindCase(0, "unreadable node");
+    GuardCase small;
+    ASSERT_TRUE(MovedToTheSmallBasePage(uncovered, small));
     enum Access { InLine, AtARow, RowTakenOut };
     const struct {
         const char* name;
@@ -276,6 +279,8 @@ TEST(CrashLogFiles, AGuardKeepsTheGameThreadsLastErrorAndErrno) {
         {"a report lost", &corrupt, InLine, 1, 3, -1, false},
         {"a report past the cap", &corrupt, InLine, 15, 0, -1, false},
         {"a fault at a guarded access, with its report", nullptr, AtARow, 0, 0, 0, false},
+        {"a fault no check covers, with its report", &uncovered, AtARow, 0, 0, 0, false},
+        {"a small base no check covers, with its report", &small, InLine, 0, 0, 0, false},
         {"the line of an unguarded access", nullptr, RowTakenOut, 0, 0, 0, true},
     };
     for (const auto& row : rows) {
