@@ -267,7 +267,7 @@ namespace {
 // with access denied, SuspendThread, or GetThreadContext. The plugin's
 // handle to that thread cannot tell its id: it is the one its OpenThread
 // returned for the thread.
-enum class FailingCall { OpenThread, SuspendThread, GetThreadContext };
+enum class FailingCall { None, OpenThread, SuspendThread, GetThreadContext };
 FailingCall failingCall;
 DWORD failingThread;
 HANDLE failingHandle;
@@ -411,6 +411,74 @@ TEST(LoadWithGameThreads, AThreadThatCannotBeHeldIsLeftOutAndTheSitesWritten) {
             EXPECT_EQ(Hex(parkedEnding.address), Hex(ParkedExit))
                 << c.name << ": parked thread " << Describe(parkedEnding);
     }
+    RemoveVectoredExceptionHandler(handler);
+}
+
+namespace {
+
+// The running thread ends between the plugin's snapshot of the threads and
+// its OpenThread for it: the plugin opens what is left of it, or nothing.
+HANDLE endingRunner;
+HANDLE WINAPI OpenThreadAfterItEnded(DWORD access, BOOL inherit, DWORD id) {
+    if (id == failingThread) {
+        runnerStop = true;
+        WaitForSingleObject(endingRunner, 10000);
+    }
+    return systemOpenThread(access, inherit, id);
+}
+
+// Counts the plugin's looks at the parked thread, by its handle.
+int looksAtParked;
+BOOL WINAPI CountingGetThreadContext(HANDLE thread, CONTEXT* context) {
+    if (thread && thread == failingHandle) ++looksAtParked;
+    return systemGetThreadContext(thread, context);
+}
+
+}  // namespace
+
+// A thread that has ended stands in no site: no line names it.
+TEST(LoadWithGameThreads, AThreadThatEndsBeforeItIsOpenedIsNoThreadLeftOut) {
+    HostModel host;
+    PluginDescriptor descriptor{};
+    ASSERT_TRUE(host.Query(AcceptedHost(), descriptor));
+    FailThreadCalls(host.plugin);
+    ReplaceImport(host.plugin, "KERNEL32.dll", "OpenThread",
+                  reinterpret_cast<void*>(OpenThreadAfterItEnded));
+    runnerStop = false;
+    DWORD runnerId;
+    endingRunner = CreateThread(nullptr, 0, RunUntilStopped, nullptr, 0, &runnerId);
+    failingThread = runnerId;
+    EXPECT_TRUE(host.Load(AcceptedHost()));
+    failingThread = 0;
+    EXPECT_TRUE(Joined(endingRunner)) << "the running thread never ended";
+    EXPECT_EQ(SitesWithoutJump(host), "") << "patches without the plugin's jump";
+    EXPECT_EQ(host.CrashLog(), "") << "lines of the Load";
+}
+
+// A held thread inside a site is let run for a moment and looked at again,
+// four times, before its site is given up.
+TEST(LoadWithGameThreads, AThreadInsideASiteIsLookedAtAgainFourTimes) {
+    const Word data[] = {{ParkedNode + 4, ParkedLink}, {}};
+    PrepareGameData(data, 2);
+    PVOID handler = AddVectoredExceptionHandler(1, EndGameThread);
+    HostModel host;
+    PluginDescriptor descriptor{};
+    ASSERT_TRUE(host.Query(AcceptedHost(), descriptor));
+    FailThreadCalls(host.plugin);
+    ReplaceImport(host.plugin, "KERNEL32.dll", "GetThreadContext",
+                  reinterpret_cast<void*>(CountingGetThreadContext));
+    parkedEnding = {};
+    HANDLE parked = ParkInPatch2();
+    failingCall = FailingCall::None;
+    failingThread = parkedEnding.thread;
+    failingHandle = nullptr;
+    looksAtParked = 0;
+    EXPECT_TRUE(host.Load(AcceptedHost()));
+    failingThread = 0;
+    EXPECT_EQ(looksAtParked, 1 + 4) << "looks at the thread parked inside patch 2's site";
+    EXPECT_EQ(SitesWithoutJump(host), " 2") << "patches without the plugin's jump";
+    ResumeThread(parked);
+    EXPECT_TRUE(Joined(parked)) << "the parked thread never ended";
     RemoveVectoredExceptionHandler(handler);
 }
 
