@@ -39,9 +39,10 @@ X87Expected ExpectedX87(const GuardCase& c) {
 }
 
 // The results the row states: exit, registers, stack, flags, x87 stack and
-// the game data named; but `unstated`.
+// the game data named; but `unstated`, and the flags where `guardsFlags`
+// says they are the guard's alone.
 void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::string& where,
-                         Register unstated = NoRegister) {
+                         Register unstated = NoRegister, bool guardsFlags = false) {
     const SiteExit& exit = run.exit;
     ASSERT_TRUE(exit.Trapped()) << where << ": " << exit.Describe();
     EXPECT_EQ(Hex(exit.address), Hex(c.exit)) << where << ": exit";
@@ -62,7 +63,7 @@ void ExpectStatedResults(const GuardCase& c, const CaseRun& run, const std::stri
         EXPECT_EQ(Hex(exit.StackAt(word.offset)), Hex(word.value))
             << where << ": stack at site esp" << std::showpos << word.offset;
     }
-    if (c.flags != AnyFlags) {
+    if (c.flags != AnyFlags && !guardsFlags) {
         EXPECT_EQ(Hex(exit.cpu.eflags & c.flagsKnown), Hex(c.flags))
             << where << ": status flags " << Hex(c.flagsKnown);
     }
@@ -127,7 +128,11 @@ void ExpectSameAsUnpatched(const GuardCase& c, const CaseRun& guarded, const Cas
 void ExpectSoundCase(const GuardCase& c, Placement placement) {
     const std::string where = Where(c);
     const CaseRun game = PlayCase(c);
-    ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame);
+    // Where the game behind the exit tests no flags, those the row states
+    // are the guard's: a passed test's, or those of the game instructions
+    // it carries out after its tests.
+    ExpectStatedResults(c, game, where + ", unpatched", c.unlikeGame,
+                        !FindGuardedSite(c.patch)->gameSetsFlags);
     HostModel host(placement);
     ASSERT_TRUE(host.Start()) << where;
     const CaseRun guarded = PlayCase(c);

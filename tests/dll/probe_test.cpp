@@ -3,7 +3,8 @@
 // whose bad pointer leads into the no-access page gives, with that pointer
 // moved into a guard page or below the lowest mapped address, the same exit,
 // registers, repairs, probes and reports: the guard page keeps its guard, and
-// a small base raises no exception.
+// a small base raises no exception (a repair into read-only memory still
+// raises its own, as on the no-access page).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -145,10 +146,9 @@ void ExpectTheSameRunMoved(Placement placement, const Move& move) {
         const Played there = Play(moved, placement);
         if (&move == &toTheGuardPage) {
             EXPECT_TRUE(Guarded(GuardPage)) << where << ": the guard is gone";
-        } else {
-            EXPECT_TRUE(there.faultsTouched.empty())
-                << where << ": " << there.faultsTouched.size() << " exceptions, the first at "
-                << Hex(*there.faultsTouched.begin());
+        } else if (!there.faultsTouched.empty()) {
+            EXPECT_GE(*there.faultsTouched.begin(), 0x10000u)
+                << where << ": an exception at " << Hex(*there.faultsTouched.begin());
         }
 
         const SiteExit &expected = noAccess.run.exit, &exit = there.run.exit;
