@@ -56,7 +56,7 @@ guard_stub 6
 // leads to. When either faults, the entry in EAX ends the chain.
 guard_stub 7
     push  eax                            // the entry, should its link lead nowhere
-    test_small_base read, eax, 0x08, .Lsmall_entry7  // a later one is proven by the pass before
+    test_small_base read, eax, 0x08, .Lsmall_entry7  // later ones: proven by the pass before
 .Lpass7:
     guarded .Lbad_link7, mov eax, [eax + 0x08]
     guarded_base read, eax, 0x08, .Lbad_link7, cmp dword ptr [eax + 0x08], 0
@@ -249,7 +249,7 @@ guard_stub 15
     exit_skip 15
 
 // patch 16, sub_47C740: the object in slot EBX of the table of EDI.
-// A small table is tested in line and its slot's address out of line.
+// A small table is tested in line, the slot's address out of line.
 guard_stub 16
     guarded_base read, edi, 0x40, .Lunreadable_owner16, mov edx, [edi + 0x40]
     cmp   edx, LOWEST_MAPPED
