@@ -3,14 +3,49 @@
 // its tests in between; a check is called only to report a test that failed.
 #include "patch/guard_frame.inc"
 
+// The frame's test_small_base, with its two words to _KeepSmallAccess@8 in
+// the order it takes them (the address, then whether the access writes),
+// and usable in a stub's far code too, where its out-of-line part would
+// otherwise follow the passed test: there the passed test steps over it.
+    .purgem test_small_base
+.macro test_small_base kind, base, offset, fixup
+    cmp   \base, LOWEST_MAPPED - (\offset)
+    jb    .Lsmall_base\@
+    test  esp, 0
+.if IN_FAR_CODE
+    jmp   .Lbase_passed\@
+.endif
+    out_of_line
+.Lsmall_base\@:
+.ifc \kind, write
+    push  1
+.else
+.ifc \kind, read
+    push  0
+.else
+    .error "guarded_base: the kind is read or write"
+.endif
+.endif
+    push  \base
+    add   dword ptr [esp], \offset
+    call  _KeepSmallAccess@8        // keeps every register
+    jmp   \fixup
+    back_in_line
+.Lbase_passed\@:
+.endm
+
 // patch 6, BaseExtraList::AddExtra: the entry of the add operation on the
 // list in ECX.
 guard_stub 6
+    test_small_base read, ecx, 0x00, .Lsmall6
     test_vtable ecx, .Lfaulty6
     push  esi
     mov   esi, ecx
     push  0xA34E28
     exit_resume 6
+    far_code
+.Lsmall6:                                // the word of a read that faulted
+    push  -1
 .Lfaulty6:                               // nothing pushed
     report_vtable_fault Patch6Check
     exit_skip 6
@@ -20,12 +55,14 @@ guard_stub 6
 // are its tests: the link of the entry in EAX, then the link of the entry it
 // leads to. When either faults, the entry in EAX ends the chain.
 guard_stub 7
-.Lpass7:
     push  eax                            // the entry, should its link lead nowhere
+    test_small_base read, eax, 0x08, .Lsmall_entry7  // later ones: proven by the pass before
+.Lpass7:
     guarded .Lbad_link7, mov eax, [eax + 0x08]
-    guarded .Lbad_link7, cmp dword ptr [eax + 0x08], 0
-    lea   esp, [esp + 4]                 // the flags of the comparison stay
+    guarded_base read, eax, 0x08, .Lbad_link7, cmp dword ptr [eax + 0x08], 0
+    mov   [esp], eax                     // the flags of the comparison stay
     jnz   .Lpass7
+    lea   esp, [esp + 4]
     exit_resume 7
     far_code
 .Lbad_link7:                             // the game gets the flags of the report
@@ -34,14 +71,22 @@ guard_stub 7
     guarded .Lend7, mov dword ptr [eax + 0x08], 0
 .Lend7:                                  // cut, or left where it cannot be
     exit_resume 7
+.Lsmall_entry7:                          // its link cannot be cut either
+    pop   eax
+    report_fault Patch7Check
+    exit_resume 7
 
 // patch 8, BaseExtraList::GetExtraData: the lookup's argument byte, on the
 // list in ECX.
 guard_stub 8
+    test_small_base read, ecx, 0x00, .Lsmall8
     test_vtable ecx, .Lfaulty8
     movzx esi, byte ptr [esp + 0x0C]
     mov   eax, esi
     exit_resume 8
+    far_code
+.Lsmall8:                                // the word of a read that faulted
+    push  -1
 .Lfaulty8:
     report_vtable_fault Patch8Check
     exit_skip 8
@@ -57,10 +102,11 @@ guard_stub 8
 // check the first entry. Both checks get T, zero-extended, in the
 // snapshot's eax.
 guard_stub 9
-    guarded .Lunreadable_list9, mov esi, [ebp + 0x04]
+    guarded_base read, ebp, 0x04, .Lunreadable_list9, mov esi, [ebp + 0x04]
     push  0                              // no link leads to the first entry
     jmp   .Lhead9
 .Lpass9:
+    test_small_base read, esi, 0x04, .Lbad_entry9  // the type, below the link
     guarded .Lbad_entry9, push dword ptr [esi + 0x08]
     mov   al, [esp + 8 + 0x14]
     guarded .Lbad_type9, cmp [esi + 0x04], al
@@ -78,7 +124,7 @@ guard_stub 9
     jz    .Ldone9
     cmp   edi, 0
     jz    .Lpass9
-    guarded .Lbad_entry9, cmp eax, [esi]
+    guarded_base read, esi, 0x00, .Lbad_entry9, cmp eax, [esi]
     cmp   edi, 0                         // the flags of the loop's test
 .Ldone9:
     lea   esp, [esp + 4]
@@ -109,8 +155,8 @@ guard_stub 9
 
 // patch 10, ExtraDataList::SaveGame: two steps along the save chain (+0x0C).
 guard_stub 10
-    guarded .Lunreadable_object10, mov eax, [eax + 0x0C]
-    guarded .Lfaulty10, mov ecx, [eax + 0x0C]
+    guarded_base read, eax, 0x0C, .Lunreadable_object10, mov eax, [eax + 0x0C]
+    guarded_base read, eax, 0x0C, .Lfaulty10, mov ecx, [eax + 0x0C]
     exit_resume 10
     far_code
 .Lfaulty10:                              // an unreadable link reads as 0
@@ -124,22 +170,12 @@ guard_stub 10
     exit_skip 10
 
 // patch 11, ExtraDataList::SaveGame: stores AX at the address on the stack.
-// The check covers four bytes, the store two: where the four reach the
-// page's last four, the fourth byte's page is tested first, with a locked
-// operation that changes nothing, so that no part of the store is made.
+// The store is the test: its two bytes, as the game makes it.
 guard_stub 11
     mov   ecx, [esp + 0xB4]
-    not   ecx                            // bits 2 to 11 all set: the page's last four bytes
-    test  ecx, 0xFFC
-    not   ecx                            // the flags stay
-    jz    .Lpage_end11
-.Lstore11:
-    guarded .Lfaulty11, mov [ecx], ax
+    guarded_base write, ecx, 0x00, .Lfaulty11, mov [ecx], ax
     exit_resume 11
     far_code
-.Lpage_end11:
-    guarded .Lfaulty11, lock or byte ptr [ecx + 3], 0
-    jmp   .Lstore11
 .Lfaulty11:                              // the store is left out
     report_fault Patch11Check
     exit_skip 11
@@ -177,14 +213,21 @@ guard_stub 13
     exit_skip 13
 
 // patch 14, sub_475D80: a field of the object in EAX. The load is the test:
-// a null object faults on it, as does any other it cannot be read from.
+// a null object is reported as such, any other it cannot be read from as
+// the read that failed.
 guard_stub 14
-    guarded .Lfaulty14, mov ecx, [eax + 0x08]
+    guarded_base read, eax, 0x08, .Lfaulty14, mov ecx, [eax + 0x08]
     mov   esi, eax
     exit_resume 14
     far_code
 .Lfaulty14:
+    test  eax, eax
+    jnz   .Lunreadable14
     report_fault Patch14Check
+    jmp   .Lnone14
+.Lunreadable14:
+    report_access_fault 14
+.Lnone14:
     xor   eax, eax
     xor   esi, esi
     xor   ecx, ecx
@@ -192,8 +235,8 @@ guard_stub 14
 
 // patch 15, sub_47AC20: a field of the member object of ESI.
 guard_stub 15
-    guarded .Lunreadable_object15, mov eax, [esi + 0xE8]
-    guarded .Lfaulty15, mov eax, [eax + 0x1C]
+    guarded_base read, esi, 0xE8, .Lunreadable_object15, mov eax, [esi + 0xE8]
+    guarded_base read, eax, 0x1C, .Lfaulty15, mov eax, [eax + 0x1C]
     exit_resume 15
     far_code
 .Lfaulty15:
@@ -206,15 +249,35 @@ guard_stub 15
     exit_skip 15
 
 // patch 16, sub_47C740: the object in slot EBX of the table of EDI.
+// A small table is tested in line, the slot's address out of line.
 guard_stub 16
-    guarded .Lunreadable_owner16, mov edx, [edi + 0x40]
+    guarded_base read, edi, 0x40, .Lunreadable_owner16, mov edx, [edi + 0x40]
+    cmp   edx, LOWEST_MAPPED
+    jb    .Lsmall_table16
+.Lslot16:
     guarded .Lunreadable_table16, mov esi, [edx + ebx * 4]
     test  esi, esi
     jz    .Lsound16                      // an empty slot
+    test_small_base read, esi, 0x00, .Lsmall16
     test_vtable esi, .Lfaulty16
 .Lsound16:
     exit_resume 16
     far_code
+.Lsmall_table16:                        // the slot's address decides
+    push  esi
+    lea   esi, [edx + ebx * 4]
+    cmp   esi, LOWEST_MAPPED
+    jae   .Lmapped_slot16
+    push  0                              // a read
+    push  esi                            // kept for the report, as the read's fault
+    call  _KeepSmallAccess@8             // keeps every register
+    pop   esi
+    jmp   .Lunreadable_table16
+.Lmapped_slot16:
+    pop   esi
+    jmp   .Lslot16
+.Lsmall16:                               // the word of a read that faulted
+    push  -1
 .Lfaulty16:                              // the check clears the slot
     report_vtable_fault Patch16Check
     xor   esi, esi
@@ -233,6 +296,7 @@ guard_stub 16
 // reads the object's first word; the load of the member then proves it
 // readable up to there.
 guard_stub 17
+    test_small_base read, edi, 0x00, .Lsmall17
     hold_vtable edi, .Lfaulty17
     guarded .Lshort17, mov esi, [edi + 0x0C]
     pop   eax
@@ -242,6 +306,8 @@ guard_stub 17
     far_code
 .Lshort17:                               // ESI not loaded
     span_fault .Lfaulty17
+.Lsmall17:                               // the word of a read that faulted
+    push  -1
 .Lfaulty17:
     report_vtable_fault Patch17Check
     exit_skip 17
@@ -252,7 +318,7 @@ guard_stub 17
 // vtables, in the game's image: its load cannot fault.
 guard_stub 18
     mov   ecx, eax
-    guarded .Lunreadable18, mov edx, [eax]
+    guarded_base read, eax, 0x00, .Lunreadable18, mov edx, [eax]
     cmp   edx, VTABLE_FIRST
     jb    .Lfaulty18
     cmp   edx, VTABLE_FIRST + VTABLE_SPAN
@@ -269,7 +335,7 @@ guard_stub 18
 
 // patch 19, sub_48E740: the pointer in the dword at ECX.
 guard_stub 19
-    guarded .Lfaulty19, mov esi, [ecx]
+    guarded_base read, ecx, 0x00, .Lfaulty19, mov esi, [ecx]
     test  esi, esi
     jz    .Lnone19
     exit_resume 19
@@ -289,18 +355,18 @@ guard_stub 19
 // first node again, from its local, at the exits and reports.
 guard_stub 20
     mov   eax, [esp + 0x1C]
-    guarded .Lbad_list20, mov ebp, [eax]
+    guarded_base read, eax, 0x00, .Lbad_list20, mov ebp, [eax]
 .Llist20:
     test  ebp, ebp
     exit_if z, 0x48E96F
-    guarded .Lunreadable_list20, mov ecx, [ebp]
+    guarded_base read, ebp, 0x00, .Lunreadable_list20, mov ecx, [ebp]
     xor   edx, edx
     mov   [esp + 0x20], ecx
     mov   [esp + 0x24], edx
     mov   eax, ecx
     test  eax, eax
     jz    .Lempty20
-    guarded .Lbad_node20, cmp dword ptr [eax], 0
+    guarded_base read, eax, 0x00, .Lbad_node20, cmp dword ptr [eax], 0
 .Lcount20:                               // the flags: the item of the node in EAX against 0
     jz    .Llink20
     add   edx, 1
@@ -308,7 +374,7 @@ guard_stub 20
     guarded .Lunreadable_link20, mov ecx, [eax + 0x04]
     test  ecx, ecx
     jz    .Lend20                        // the end of the list
-    guarded .Lbad_link20, cmp dword ptr [ecx], 0
+    guarded_base read, ecx, 0x00, .Lbad_link20, cmp dword ptr [ecx], 0
     mov   eax, ecx
     jmp   .Lcount20
 .Lend20:
@@ -364,11 +430,12 @@ guard_stub 21
 // with the object in ESI; the game goes on with what the method leaves. The
 // site's EAX and EDX are kept until the method is found in the game's code.
 guard_stub 22
+    test_small_base read, esi, 0x00, .Lsmall22
     test_vtable esi, .Lfaulty22
     push  eax
     push  edx
-    guarded .Lno_method22, mov eax, [edi]
-    guarded .Lno_method22, mov edx, [eax + 0x120]
+    guarded_base read, edi, 0x00, .Lno_method22, mov eax, [edi]
+    guarded_base read, eax, 0x120, .Lno_method22, mov edx, [eax + 0x120]
     test_game_code 22, edx, .Loutside22
     lea   esp, [esp + 4]
     mov   [esp], esi                     // the method's argument
@@ -376,6 +443,8 @@ guard_stub 22
     call  edx
     exit_resume 22
     far_code
+.Lsmall22:                               // the word of a read that faulted
+    push  -1
 .Lfaulty22:                              // the method is not called
     report_vtable_fault Patch22Check
     exit_skip 22
@@ -396,12 +465,14 @@ guard_stub 22
 // first word, a game vtable, stays in EAX for the report of a field that
 // cannot be read.
 guard_stub 23
+    test_small_base read, ecx, 0x00, .Lsmall23
     hold_vtable ecx, .Lfaulty23          // the site's EAX waits on the stack, for a report
     guarded .Lshort23, test byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
     guarded .Lshort23, mov eax, [ecx + 0x3C]
-    test  eax, eax
-    jz    .Lresult23
+    cmp   eax, LOWEST_MAPPED             // a null or small result pointer, out of line
+    jb    .Lsmall_result23
+    test  eax, eax                       // the game's test, its flags
     guarded .Lno_result23, mov eax, [eax]
 .Lresult23:
     lea   esp, [esp + 4]
@@ -410,8 +481,17 @@ guard_stub 23
     xor   eax, eax
     jmp   .Lresult23
     far_code
+.Lsmall_result23:
+    test  eax, eax
+    jz    .Lresult23                     // the game's way for no pointer: the result 0
+    push  0                              // a read
+    push  eax                            // kept for the report, as the read's fault
+    call  _KeepSmallAccess@8             // keeps every register
+    jmp   .Lno_result23
 .Lshort23:
     span_fault .Lfaulty23
+.Lsmall23:                               // the word of a read that faulted
+    push  -1
 .Lfaulty23:
     report_vtable_fault Patch23Check
     xor   eax, eax                       // the result of a faulty object
@@ -424,15 +504,18 @@ guard_stub 23
 
 // patch 24, sub_4CED70: the object that the pair at EAX links.
 guard_stub 24
-    guarded .Lbad_pair24, cmp dword ptr [eax + 0x04], 0
+    guarded_base read, eax, 0x04, .Lbad_pair24, cmp dword ptr [eax + 0x04], 0
     jnz   .Llinked24
     guarded .Lbad_pair24, cmp dword ptr [eax], 0
     exit_if z, 0x4CEE72
 .Llinked24:
     guarded .Lbad_pair24, mov esi, [eax]
+    test_small_base read, esi, 0x00, .Lsmall24
     test_vtable esi, .Lfaulty24
     exit_resume 24
     far_code
+.Lsmall24:                               // the word of a read that faulted
+    push  -1
 .Lfaulty24:                              // the check cuts the pair's link
     report_vtable_fault Patch24Check
     exit_skip 24
@@ -445,12 +528,11 @@ guard_stub 24
 // at +0x170 of the object in ESI returns. Without the method, as without
 // that object, the byte is 0.
 guard_stub 25
-    guarded .Lno_method25, mov eax, [esi]
-    guarded .Lno_method25, mov edx, [eax + 0x170]
+    guarded_base read, esi, 0x00, .Lno_method25, mov eax, [esi]
+    guarded_base read, eax, 0x170, .Lno_method25, mov edx, [eax + 0x170]
     test_game_code 25, edx, .Loutside25
     call  edx
-    guarded .Lfaulty25, mov eax, [eax + 0x04]    // the four bytes the check proves
-    movzx eax, al
+    guarded_base read, eax, 0x04, .Lfaulty25, movzx eax, byte ptr [eax + 0x04]
     exit_resume 25
     far_code
 .Lfaulty25:
@@ -471,7 +553,7 @@ guard_stub 25
 // are left out on the normal path too.
 guard_stub 26
     mov   eax, ecx
-    guarded .Lunreadable26, mov eax, [eax + 0x1C]
+    guarded_base read, eax, 0x1C, .Lunreadable26, mov eax, [eax + 0x1C]
     test_nonzero eax, .Lfaulty26
     exit_resume 26
     far_code
@@ -489,6 +571,9 @@ guard_stub 26
 // address computed in 32 bits; the game takes its own way for an entry
 // above 0x2C.
 guard_stub 27
+    cmp   ecx, LOWEST_MAPPED             // a small table; the entry's address out of line
+    jb    .Lsmall_table27
+.Lentry27:
     guarded .Lfaulty27, mov eax, [ecx + eax * 4]
     cmp   eax, 0x2C
     pop   ebx
@@ -497,6 +582,19 @@ guard_stub 27
 .Labove27:
     exit_skip 27
     far_code
+.Lsmall_table27:
+    push  eax
+    lea   eax, [ecx + eax * 4]
+    cmp   eax, LOWEST_MAPPED
+    jae   .Lmapped_entry27
+    push  0                              // a read
+    push  eax                            // kept for the report, as the read's fault
+    call  _KeepSmallAccess@8             // keeps every register
+    pop   eax
+    jmp   .Lfaulty27
+.Lmapped_entry27:
+    pop   eax
+    jmp   .Lentry27
 .Lfaulty27:                              // as for an entry above 0x2C, EAX the index
     report_fault Patch27Check
     pop   ebx
@@ -510,15 +608,15 @@ guard_stub 27
 // with its item untouched.
 guard_stub 28
     lea   edx, [ecx + 0x08]
-    guarded .Lbad_object28, mov eax, [edx]
+    guarded_base read, edx, 0x00, .Lbad_object28, mov eax, [edx]
     test  eax, eax
     jz    .Ldone28
 .Lnode28:
-    guarded .Lbad_node28, mov ecx, [eax]
+    guarded_base read, eax, 0x00, .Lbad_node28, mov ecx, [eax]
     test  ecx, ecx
     jz    .Ldone28
     guarded .Lbad_node28, mov edx, [eax + 0x04]
-    guarded .Lbad_item28, mov dword ptr [ecx + 0x04], 0
+    guarded_base write, ecx, 0x04, .Lbad_item28, mov dword ptr [ecx + 0x04], 0
     xchg  eax, edx
     lea   edx, [edx + 0x04]
     test  eax, eax
@@ -548,7 +646,7 @@ guard_stub 28
 // EDI waits on the stack until the link is read, for the fault exit.
 guard_stub 29
     push  edi
-    guarded .Lfaulty29, mov edi, [ebx]
+    guarded_base read, ebx, 0x00, .Lfaulty29, mov edi, [ebx]
     push  eax
     lea   esi, [esi - 0x48]
     cmp   esi, ebx
@@ -557,7 +655,7 @@ guard_stub 29
     je    .Lstep29                       // the link is taken untested
     test  eax, eax
     jz    .Lstep29
-    guarded .Lbad_link29, cmp eax, [eax]
+    guarded_base read, eax, 0x00, .Lbad_link29, cmp eax, [eax]
 .Lstep29:
     test  edi, edi
     jz    .Lno_item29

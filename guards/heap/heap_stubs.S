@@ -4,20 +4,52 @@
 // called only to report an access that faulted.
 #include "patch/guard_frame.inc"
 
+// The frame's test_small_base, with its two words to _KeepSmallAccess@8 in
+// the order it takes them (the address, then whether the access writes),
+// and usable in a stub's far code too, where its out-of-line part would
+// otherwise follow the passed test: there the passed test steps over it.
+    .purgem test_small_base
+.macro test_small_base kind, base, offset, fixup
+    cmp   \base, LOWEST_MAPPED - (\offset)
+    jb    .Lsmall_base\@
+    test  esp, 0
+.if IN_FAR_CODE
+    jmp   .Lbase_passed\@
+.endif
+    out_of_line
+.Lsmall_base\@:
+.ifc \kind, write
+    push  1
+.else
+.ifc \kind, read
+    push  0
+.else
+    .error "guarded_base: the kind is read or write"
+.endif
+.endif
+    push  \base
+    add   dword ptr [esp], \offset
+    call  _KeepSmallAccess@8        // keeps every register
+    jmp   \fixup
+    back_in_line
+.Lbase_passed\@:
+.endm
+
 // patch 0, sub_401690: unlinks the node in EAX from a doubly linked list
 // (+0x08 previous, +0x0C next); EDX is the previous node's new next link.
 // The next node takes the node's previous link from ESI, which holds it.
 guard_stub 0
     push  edi
-    guarded .Lunreadable_node0, mov esi, [eax + 0x08]
+    guarded_base read, eax, 0x08, .Lunreadable_node0, mov esi, [eax + 0x08]
     mov   edi, edx
     test  esi, esi
     jz    .Lnext0
-    guarded .Lfaulty0, mov [esi + 0x0C], edx
+    guarded_base write, esi, 0x0C, .Lfaulty0, mov [esi + 0x0C], edx
 .Lnext0:
     guarded .Lunreadable_next0, mov edx, [eax + 0x0C]
-    test  edx, edx
-    jz    .Lexit0
+    cmp   edx, LOWEST_MAPPED - 0x08      // no next node, or a small one: out of line
+    jb    .Lsmall_next0
+    test  edx, edx                       // the game's test, its flags
     push  ebp                            // the carrier of the node's previous link as it is now
     mov   ebp, [eax + 0x08]
     guarded .Lcut_next_carried0, mov [edx + 0x08], ebp
@@ -25,6 +57,10 @@ guard_stub 0
 .Lexit0:
     exit_resume 0
     far_code
+.Lsmall_next0:
+    test  edx, edx
+    jz    .Lexit0
+    jmp   .Lcut_next0
 .Lcut_next_carried0:
     pop   ebp
     jmp   .Lcut_next0
@@ -34,7 +70,7 @@ guard_stub 0
     guarded .Lunreadable_next0, mov edx, [eax + 0x0C]
     test  edx, edx
     jz    .Lexit0
-    guarded .Lcut_next0, mov dword ptr [edx + 0x08], 0
+    guarded_base write, edx, 0x08, .Lcut_next0, mov dword ptr [edx + 0x08], 0
     exit_resume 0
 .Lcut_next0:                             // silently forget the unwritable next node
     xor   edx, edx
@@ -55,7 +91,7 @@ guard_stub 0
 // next), counting steps in EDI and EDX up to the limit in EBP.
 guard_stub 1
 .Lstep1:
-    guarded .Lfaulty1, mov ecx, [ecx + 0x04]
+    guarded_base read, ecx, 0x04, .Lfaulty1, mov ecx, [ecx + 0x04]
     add   edi, 1
     test  ecx, ecx
     jz    .Lexit1
@@ -73,7 +109,7 @@ guard_stub 1
 // patch 2, sub_402190: one step along the same kind of list.
 guard_stub 2
     mov   edx, ecx
-    guarded .Lfaulty2, mov ecx, [ecx + 0x04]
+    guarded_base read, ecx, 0x04, .Lfaulty2, mov ecx, [ecx + 0x04]
     sub   ebx, 1
     exit_resume 2
     far_code
@@ -89,30 +125,42 @@ guard_stub 2
 // the rest of the removal, as the game reads it again.
 guard_stub 3
     push  eax
+    test_small_base read, ecx, 0x00, .Lfaulty_block3  // the lower of its two links
     guarded .Lfaulty_block3, mov eax, [ecx + 0x04]
-    guarded .Lunwritable_heap3, mov [esi + 0x44], eax
+    guarded_base write, esi, 0x44, .Lunwritable_heap3, mov [esi + 0x44], eax
     guarded .Lfaulty_block3, mov edx, [ecx]
     lea   esp, [esp + 4]
     mov   eax, ecx
     test  edx, edx
     jz    .Lnext3
     mov   edi, [ecx + 0x04]              // the links are read again after each store,
-    guarded .Lunwritable_previous3, mov [edx + 0x04], edi
+    guarded_base write, edx, 0x04, .Lunwritable_previous3, mov [edx + 0x04], edi
 .Lnext3:                                 // as the game reads them
     mov   edx, [ecx + 0x04]
-    test  edx, edx
-    jz    .Lexit3
+    cmp   edx, LOWEST_MAPPED             // no next block, or a small one: out of line
+    jb    .Lsmall_next3
+    test  edx, edx                       // the game's test, its flags
     mov   ecx, [ecx]
     guarded .Lfaulty_next3, mov [edx], ecx
 .Lexit3:
     exit_resume 3
     far_code
+.Lsmall_next3:
+    test  edx, edx
+    jz    .Lexit3
+    mov   ecx, [ecx]
+    jmp   .Lfaulty_next3
 .Lfaulty_block3:                         // the list is cut off at the heap
     pop   eax
     report_fault Patch3CheckBlock
+    cmp   esi, LOWEST_MAPPED - 0x44      // a small heap, which takes no cut
+    jb    .Lsmall_heap3
     xor   ecx, ecx
     guarded .Lskip3, mov dword ptr [esi + 0x44], 0
 .Lskip3:
+    exit_skip 3
+.Lsmall_heap3:
+    xor   ecx, ecx
     exit_skip 3
 .Lunwritable_heap3:                      // the block stays in the list
     pop   eax
@@ -135,15 +183,20 @@ guard_stub 3
 // list whose link is ECX+0x44. The old first block takes its previous link
 // from EDX, which holds the list's link as the game reads it again.
 guard_stub 4
-    guarded .Lunreadable_owner4, mov edx, [ecx + 0x44]
+    guarded_base read, ecx, 0x44, .Lunreadable_owner4, mov edx, [ecx + 0x44]
 .Lfirst4:
-    guarded .Lunwritable_block4, mov [eax + 0x04], edx
-    test  edx, edx
-    jz    .Lexit4
+    guarded_base write, eax, 0x04, .Lunwritable_block4, mov [eax + 0x04], edx
+    cmp   edx, LOWEST_MAPPED             // no first block, or a small one: out of line
+    jb    .Lsmall_first4
+    test  edx, edx                       // the game's test, its flags
     guarded .Lfaulty4, mov [edx], eax
 .Lexit4:
     exit_resume 4
     far_code
+.Lsmall_first4:
+    test  edx, edx
+    jz    .Lexit4
+    jmp   .Lfaulty4
 .Lfaulty4:                               // the list is cut off before the bad block
     report_fault Patch4Check
     guarded .Lalone4, mov dword ptr [ecx + 0x44], 0

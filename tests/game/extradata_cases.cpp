@@ -381,15 +381,18 @@ const GuardCase cases[] = {
      .stack = {{0xB4, ReadOnly}}, .corrupt = true, .gameFault = 0x422948,
      .exit = 0x42294B, .registers = {{Ecx, ReadOnly}}, .after = {{ReadOnly, 0x11112222}},
      .reports = {"Link to 0x30010100 is faulty!"}},
-    // The game's two-byte store would succeed; the four-byte test refuses it.
-    {.patch = 11, .name = "destination whose last two bytes are unmapped", .cpu = store,
-     .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}}, .corrupt = true,
-     .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0x5555AAAA}},
-     .reports = {"Link to 0x30003ffe is faulty!"}},
+    // The game stores two bytes: a destination that ends right behind them
+    // takes the store.
+    {.patch = 11, .name = "destination ending behind its two bytes", .cpu = store,
+     .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}},
+     .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0xBEEFAAAA}}},
+    {.patch = 11, .name = "destination ending behind its two bytes, at the no-access page", .cpu = store,
+     .data = {{NoAccessPage - 4, 0x5555AAAA}}, .stack = {{0xB4, NoAccessPage - 2}},
+     .exit = 0x42294B, .registers = {{Ecx, NoAccessPage - 2}}, .after = {{NoAccessPage - 4, 0xBEEFAAAA}}},
     {.patch = 11, .name = "no-access destination", .cpu = store, .stack = {{0xB4, NoAccess}},
      .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B, .registers = {{Ecx, NoAccess}},
      .reports = {"Link to 0x30020100 is faulty!"}},
-    // The four bytes end their page: the test of the last one comes first.
+    // The two bytes at the page's end.
     {.patch = 11, .name = "no-access destination ending its page", .cpu = store,
      .stack = {{0xB4, NoAccessPage + 0xFFC}}, .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B,
      .registers = {{Ecx, NoAccessPage + 0xFFC}}, .reports = {"Link to 0x30020ffc is faulty!"}},
@@ -409,7 +412,7 @@ const GuardCase cases[] = {
     // alignment takes 8 bytes more.
     {.patch = 13, .name = "readable argument", .cpu = openFrame, .stack = {{0x08, Object}},
      .exit = 0x43F3E9, .registers = {AtSiteEsp(Ebp, -4)}, .espMoved = -0x2C, .stackAfter = {{-4, 0xBB13}},
-     .reserved = {-0x2C, 0x28}},
+     .reserved = {-0x2C, 0x28}, .flags = 0, .flagsKnown = CF | ZF | SF | OF},
     {.patch = 13, .name = "null argument", .cpu = openFrame, .stack = {{0x08, 0}},
      .corrupt = true, .exit = 0x43F448, .registers = {AtSiteEsp(Ebp, -4)}, .espMoved = -4,
      .stackAfter = {{-4, 0xBB13}}, .reports = {"Link to 0x00000000 is faulty!"}},
@@ -422,10 +425,14 @@ const GuardCase cases[] = {
     {.patch = 14, .name = "null object", .cpu = With(field, Eax, 0),
      .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Esi, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
-    // The load is the null test: an object it cannot read is reported alike.
+    // An object that is not null but cannot be read is reported as the read
+    // that failed, a small one as well.
     {.patch = 14, .name = "unreadable object", .cpu = With(field, Eax, NoAccess),
      .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Eax, 0}, {Esi, 0}, {Ecx, 0}},
-     .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
+     .flags = ZF | PF, .reports = {"Read of 0x30020108 is faulty!"}},
+    {.patch = 14, .name = "small object", .cpu = With(field, Eax, 0x10),
+     .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Eax, 0}, {Esi, 0}, {Ecx, 0}},
+     .flags = ZF | PF, .reports = {"Read of 0x00000018 is faulty!"}},
 
     {.patch = 15, .name = "member", .cpu = member, .data = {{Object + 0xE8, Member}, {Member + 0x1C, 0x151C}},
      .exit = 0x47AE11, .registers = {{Eax, 0x151C}}},
@@ -759,11 +766,10 @@ const GuardCase cases[] = {
      .data = {{Object, MethodsVtable}, {Method170Answer, NoAccess}},
      .corrupt = true, .gameFault = 0x4DFA7F, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
      .flags = ZF | PF, .reports = {"Link to 0x30020104 is faulty!"}, .calls = {1, {{0xC25, {}}}}},
-    // The check proves four bytes at +4, though the game reads one.
+    // The game reads one byte at +4: an object that ends with it is sound.
     {.patch = 25, .name = "returned object ending at its byte", .cpu = postFixup,
-     .data = {{Object, MethodsVtable}, {Method170Answer, EndingBefore(0x05)}},
-     .corrupt = true, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
-     .flags = ZF | PF, .reports = {"Link to 0x30003fff is faulty!"}, .calls = {1, {{0xC25, {}}}}},
+     .data = {{Object, MethodsVtable}, {Method170Answer, EndingBefore(0x05)}, {EndingBefore(0x04), 0x97000000}},
+     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .calls = {1, {{0xC25, {}}}}},
     // The object whose method is called is not tested: what the call needs of
     // it is read, and the method must lie in the game's code. Without the
     // method the byte is 0.
