@@ -3,37 +3,6 @@
 // its tests in between; a check is called only to report a test that failed.
 #include "patch/guard_frame.inc"
 
-// The frame's test_small_base, with its two words to _KeepSmallAccess@8 in
-// the order it takes them (the address, then whether the access writes),
-// and usable in a stub's far code too, where its out-of-line part would
-// otherwise follow the passed test: there the passed test steps over it.
-    .purgem test_small_base
-.macro test_small_base kind, base, offset, fixup
-    cmp   \base, LOWEST_MAPPED - (\offset)
-    jb    .Lsmall_base\@
-    test  esp, 0
-.if IN_FAR_CODE
-    jmp   .Lbase_passed\@
-.endif
-    out_of_line
-.Lsmall_base\@:
-.ifc \kind, write
-    push  1
-.else
-.ifc \kind, read
-    push  0
-.else
-    .error "guarded_base: the kind is read or write"
-.endif
-.endif
-    push  \base
-    add   dword ptr [esp], \offset
-    call  _KeepSmallAccess@8        // keeps every register
-    jmp   \fixup
-    back_in_line
-.Lbase_passed\@:
-.endm
-
 // patch 6, BaseExtraList::AddExtra: the entry of the add operation on the
 // list in ECX.
 guard_stub 6
