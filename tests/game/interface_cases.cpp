@@ -144,6 +144,11 @@ const GuardCase cases[] = {
     {.patch = 31, .name = "cell the last of the pages", .cpu = Passed(cell), .data = {{EndingBefore(4), 0xF00D7777}},
      .stack = {{0x3C, EndingBefore(0x2B2)}},
      .exit = 0x52D44D, .registers = {{Edi, EndingBefore(0x2B2)}, {Ecx, 0xF00D}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF | PF},
+    // The cell's address decides, not the record's: EDX = 0x0C00003F puts the
+    // cell of a null record on the pages.
+    {.patch = 31, .name = "null record, cell on the pages", .cpu = Passed(With(With(cell, Eax, 0xCCCCC7), Esi, 4)),
+     .data = {{WritablePage + 0x100, 0x7777F00D}}, .stack = {{0x3C, 0}},
+     .exit = 0x52D44D, .registers = {{Edi, 0}, {Ecx, 0xF00D}, {Esi, 0x3FFFFE7}, {Edx, 0xC00003F}}, .flags = ZF | PF},
     {.patch = 31, .name = "unreadable record", .cpu = cell, .stack = {{0x3C, NoAccess}},
      .corrupt = true, .gameFault = 0x52D448,
      .exit = 0x52D44D, .registers = {{Edi, NoAccess}, {Ecx, 0}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF,
@@ -574,6 +579,9 @@ const GuardCase cases[] = {
 
     {.patch = 47, .name = "entry 0x2C", .cpu = entry3, .data = {{Table + 12, 0x2C}}, .exit = 0x649574, .flags = ZF | PF},
     {.patch = 47, .name = "entry other than 0x2C", .cpu = entry3, .data = {{Table + 12, 0x12C}}, .exit = 0x649536, .flags = PF},
+    // The entry's address decides, not the table's.
+    {.patch = 47, .name = "null table, entry on the pages", .cpu = With(With(entry3, Edx, 0), Ecx, 0x0C000040),
+     .data = {{WritablePage + 0x100, 0x2C}}, .exit = 0x649574, .flags = ZF | PF},
     {.patch = 47, .name = "unreadable table", .cpu = With(entry3, Edx, NoAccess),
      .corrupt = true, .gameFault = 0x64956E, .exit = 0x649536, .flags = 0,
      .reports = {"Link to 0x3002010c is faulty!"}, .flagsKnown = ZF},
