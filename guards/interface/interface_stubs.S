@@ -5,12 +5,36 @@
 // kept on the stack until that access is made, for the fault exit that wants it back.
 #include "patch/guard_frame.inc"
 
-// patch 30, sub_51FE90: returns bit 3 of the byte at ECX+0x48 in EAX. The
-// game reads the byte alone; the word read proves the four bytes the check
-// tests.
+// The frame's test_small_base, with the arguments of _KeepSmallAccess@8 in its
+// order: the address first (pushed last), then whether the access writes. The
+// frame's pushes them the other way round, so that a fixup's report would name
+// address 0 and a write. guarded_base uses this one from here on.
+    .purgem test_small_base
+.macro test_small_base kind, base, offset, fixup
+    cmp   \base, LOWEST_MAPPED - (\offset)
+    jb    .Lsmall_base\@
+    test  esp, 0
+    out_of_line
+.Lsmall_base\@:
+.ifc \kind, write
+    push  1
+.else
+.ifc \kind, read
+    push  0
+.else
+    .error "guarded_base: the kind is read or write"
+.endif
+.endif
+    push  \base
+    add   dword ptr [esp], \offset
+    call  _KeepSmallAccess@8        // keeps every register
+    jmp   \fixup
+    back_in_line
+.endm
+
+// patch 30, sub_51FE90: returns bit 3 of the byte at ECX+0x48 in EAX.
 guard_stub 30
-    guarded .Lfaulty30, mov eax, [ecx + 0x48]
-    movzx eax, al
+    guarded_base read, ecx, 0x48, .Lfaulty30, movzx eax, byte ptr [ecx + 0x48]
     shr   eax, 3
     and   al, 1
     exit_resume 30
@@ -21,17 +45,26 @@ guard_stub 30
     exit_skip 30
 
 // patch 31, sub_52D2C0: loads a 16-bit cell of the record kept at ESP+0x3C,
-// at +0x22C + 60 * EAX + 12 * ESI; the word read proves the four bytes the
-// check tests.
+// at +0x22C + 60 * EAX + 12 * ESI. Only a small record can put the cell
+// below the lowest mapped address: its index decides, out of line.
 guard_stub 31
     mov   edi, [esp + 0x3C]
     lea   ecx, [esi + eax * 4]
     lea   esi, [eax + ecx]
     lea   edx, [esi + esi * 2 + 0x8A]
-    guarded .Lfaulty31, mov ecx, [edi + edx * 4 + 4]
-    movzx ecx, cx
+    cmp   edi, LOWEST_MAPPED
+    jb    .Lsmall_record31
+.Lcell31:
+    test  esp, 0                         // the flags of a passed check
+    guarded .Lfaulty31, movzx ecx, word ptr [edi + edx * 4 + 4]
     exit_resume 31
     far_code
+.Lsmall_record31:
+    push  ecx
+    lea   ecx, [edi + edx * 4 + 4]
+    cmp   ecx, LOWEST_MAPPED
+    pop   ecx
+    jae   .Lcell31
 .Lfaulty31:
     report_fault Patch31Check
     xor   ecx, ecx
@@ -44,7 +77,7 @@ guard_stub 31
 // stack.
 guard_stub 32
     push  eax
-    guarded .Lbad_link32, mov eax, [ecx + 0x10]
+    guarded_base read, ecx, 0x10, .Lbad_link32, mov eax, [ecx + 0x10]
     test_readable eax + 0x130, 4, .Lbad_field32
     pop   eax
     sub   esp, 0x60
@@ -70,12 +103,16 @@ guard_stub 32
 // patch 33, sub_589640: loads the second slot of the vtable of the object in
 // ECX. The slot lies in the game's vtables, which the test proved.
 guard_stub 33
+    test_small_base read, ecx, 0, .Lsmall33
     hold_vtable ecx, .Lfaulty33
+    test  esp, 0                         // the flags of a passed check, not of the vtable's bounds
     lea   esp, [esp + 4]
     mov   esi, ecx
     mov   edx, [eax + 0x04]
     exit_resume 33
     far_code
+.Lsmall33:
+    push  -1                             // the word of a read that faulted
 .Lfaulty33:
     report_vtable_fault Patch33Check
     exit_skip 33
@@ -89,6 +126,7 @@ guard_stub 33
     .equ SEARCH_SAVE_BYTES, 20
 guard_stub 34
     mov   ebp, ecx
+    test_small_base read, ecx, 0, .Lsmall34
     hold_vtable ecx, .Lfaulty34
     guarded .Lshort34, mov ecx, [ebp + 0x18]
     mov   eax, [esp]
@@ -103,11 +141,11 @@ guard_stub 34
     jz    .Lout34
 .Lvisit34:
     mov   edi, ecx
-    guarded .Lbad_node34, mov ecx, [edi]
+    guarded_base read, edi, 0, .Lbad_node34, mov ecx, [edi]
     guarded .Lbad_node34, mov eax, [edi + 0x08]
     test  eax, eax
     jz    .Lnext34                       // an empty entry is passed over
-    guarded .Lbad_node34, movzx edx, word ptr [eax + 0x18]
+    guarded_base read, eax, 0x18, .Lbad_node34, movzx edx, word ptr [eax + 0x18]
     cmp   edx, esi
     je    .Lfound34
     jg    .Lgreater34
@@ -127,6 +165,8 @@ guard_stub 34
     far_code
 .Lshort34:
     span_fault .Lfaulty34
+.Lsmall34:
+    push  -1                             // the word of a read that faulted
 .Lfaulty34:                              // as if the key was found: nothing is searched
     report_vtable_fault Patch34Check
     exit_to 0x58B2D5
@@ -141,10 +181,9 @@ guard_stub 34
     exit_to 0x58B2D5
 
 // patch 35, sub_58FBA0: keeps EDI at ESP+8 and leaves when the byte at EDI+5
-// is set. The object is proven from EDI on, by its first word and that byte.
+// is set. The report names the object at EDI.
 guard_stub 35
-    guarded .Lfaulty35, cmp eax, [edi]
-    guarded .Lfaulty35, cmp byte ptr [edi + 0x05], 0
+    guarded_base read, edi, 0x05, .Lfaulty35, cmp byte ptr [edi + 0x05], 0
     mov   [esp + 0x08], edi
     exit_if ne, 0x58FD7D
     exit_resume 35
@@ -158,8 +197,8 @@ guard_stub 35
 guard_stub 36
     push  eax
     push  edx
-    guarded .Lfaulty36, mov eax, [ecx]
-    guarded .Lbad_slot36, mov edx, [eax + 0x34]
+    guarded_base read, ecx, 0, .Lfaulty36, mov eax, [ecx]
+    guarded_base read, eax, 0x34, .Lbad_slot36, mov edx, [eax + 0x34]
     test_game_code 36, edx, .Lbad_call36
     lea   esp, [esp + 8]
     call  edx
@@ -183,8 +222,8 @@ guard_stub 36
 // patch 37, HUDMainMenu:Unk_0B: loads slot +0xEC of the vtable of the object in ECX.
 guard_stub 37
     push  edx
-    guarded .Lfaulty37, mov edx, [ecx]
-    guarded .Lbad_slot37, mov eax, [edx + 0xEC]
+    guarded_base read, ecx, 0, .Lfaulty37, mov edx, [ecx]
+    guarded_base read, edx, 0xEC, .Lbad_slot37, mov eax, [edx + 0xEC]
     lea   esp, [esp + 4]
     exit_resume 37
     far_code
@@ -202,8 +241,8 @@ guard_stub 37
 guard_stub 38
     push  ecx
     lea   ecx, [eax + 0x24]
-    guarded .Lfaulty38, mov eax, [ecx]
-    guarded .Lbad_slot38, mov edx, [eax + 0x10]
+    guarded_base read, ecx, 0, .Lfaulty38, mov eax, [ecx]
+    guarded_base read, eax, 0x10, .Lbad_slot38, mov edx, [eax + 0x10]
     lea   esp, [esp + 4]
     exit_resume 38
     far_code
@@ -219,14 +258,14 @@ guard_stub 38
 
 // patch 39, sub_5E0E60: calls slot +0x368 of the member object at ECX+0x58
 // with the outer object as its one argument, which the method removes, when
-// the slot leads into the game's code. The member's first read is its null
-// test: nothing is mapped at 0. Without a call, EAX = 0 as if it answered 0.
+// the slot leads into executable code. The member's small-base test is its
+// null test. Without a call, EAX = 0 as if it answered 0.
 guard_stub 39
     mov   eax, ecx
-    guarded .Lnot_called39, mov ecx, [eax + 0x58]
-    guarded .Lno_member39, mov edx, [ecx]
+    guarded_base read, eax, 0x58, .Lnot_called39, mov ecx, [eax + 0x58]
+    guarded_base read, ecx, 0, .Lno_member39, mov edx, [ecx]
     push  eax
-    guarded .Lbad_slot39, mov eax, [edx + 0x368]
+    guarded_base read, edx, 0x368, .Lbad_slot39, mov eax, [edx + 0x368]
     test_game_code 39, eax, .Lbad_call39
     call  eax
     exit_resume 39
@@ -250,10 +289,10 @@ guard_stub 39
     xor   eax, eax
     exit_skip 39
 
-// patch 40, sub_5E6680: the dword at EBX+0x28, halved. The read is the null
-// test of EBX.
+// patch 40, sub_5E6680: the dword at EBX+0x28, halved. The small-base test
+// of the read is the null test of EBX.
 guard_stub 40
-    guarded .Lunread40, mov eax, [ebx + 0x28]
+    guarded_base read, ebx, 0x28, .Lunread40, mov eax, [ebx + 0x28]
     shr   eax, 1
     exit_resume 40
     far_code
@@ -270,7 +309,7 @@ guard_stub 40
 
 // patch 41, sub_5E8ED0: the pointer at EBX; zero leaves for 0x5E8FCF.
 guard_stub 41
-    guarded .Lfaulty41, mov esi, [ebx]
+    guarded_base read, ebx, 0, .Lfaulty41, mov esi, [ebx]
     test  esi, esi
     exit_if z, 0x5E8FCF
     exit_resume 41
@@ -287,6 +326,7 @@ guard_stub 42
     mov   esi, ecx
     mov   edi, [esp + 0x30]
     mov   byte ptr [esp + 0x17], 0
+    test_small_base read, edi, 0, .Lsmall42
     hold_vtable edi, .Lfaulty42
     guarded .Lshort42, cmp byte ptr [edi + 0x04], 0x22
     pop   eax
@@ -294,6 +334,8 @@ guard_stub 42
     far_code
 .Lshort42:
     span_fault .Lfaulty42
+.Lsmall42:
+    push  -1                             // the word of a read that faulted
 .Lfaulty42:
     report_vtable_fault Patch42Check
     exit_skip 42
@@ -303,18 +345,21 @@ guard_stub 42
 guard_stub 43
     mov   ecx, [esp + 0x1C]
     mov   edi, [esp + 0x14]
+    test_small_base read, edi, 0, .Lsmall43
     test_vtable edi, .Lfaulty43
     exit_resume 43
     far_code
+.Lsmall43:
+    push  -1                             // the word of a read that faulted
 .Lfaulty43:
     report_vtable_fault Patch43Check
     exit_skip 43
 
 // patch 44, sub_640900: bit 0 of the byte at EAX+0x70 clear leaves for
-// 0x640FE1, and so does a null EAX, which the check reports. The game's read
-// is the null test.
+// 0x640FE1, and so does a null EAX, which the check reports. The small-base
+// test of the game's read is the null test.
 guard_stub 44
-    guarded .Lunread44, test byte ptr [eax + 0x70], 1
+    guarded_base read, eax, 0x70, .Lunread44, test byte ptr [eax + 0x70], 1
     exit_if z, 0x640FE1
     exit_resume 44
     far_code
@@ -331,10 +376,10 @@ guard_stub 44
 // patch 45, LowProcess::Unk_105: loads slot +0x18 of the vtable of the member
 // object at EDI+0x34. A member that cannot be loaded is taken for none.
 guard_stub 45
-    guarded .Lno_member45, mov ecx, [edi + 0x34]
+    guarded_base read, edi, 0x34, .Lno_member45, mov ecx, [edi + 0x34]
     push  edx
-    guarded .Lfaulty45, mov edx, [ecx]
-    guarded .Lbad_slot45, mov eax, [edx + 0x18]
+    guarded_base read, ecx, 0, .Lfaulty45, mov edx, [ecx]
+    guarded_base read, edx, 0x18, .Lbad_slot45, mov eax, [edx + 0x18]
     lea   esp, [esp + 4]
     exit_resume 45
     far_code
@@ -354,9 +399,8 @@ guard_stub 45
 // patch 46, LowProcess::Unk_106: loads the pointer at EDI+0x34, which the game
 // uses behind the resume address, and the float at ESP+0x20.
 guard_stub 46
-    guarded .Lno_pointer46, mov ecx, [edi + 0x34]
-    test  ecx, ecx
-    jz    .Lfaulty46
+    guarded_base read, edi, 0x34, .Lno_pointer46, mov ecx, [edi + 0x34]
+    test_nonzero ecx, .Lfaulty46
     fld   dword ptr [esp + 0x20]
     exit_resume 46
     far_code
@@ -370,22 +414,34 @@ guard_stub 46
 
 // patch 47, LowProcess::Unk_06: an entry of the table at EDX other than 0x2C
 // sends the game back to 0x649536, the skip address; so does an unreadable one.
+// Only a small table can put the entry below the lowest mapped address: its
+// index decides, out of line.
 guard_stub 47
+    cmp   edx, LOWEST_MAPPED
+    jb    .Lsmall_table47
+.Lentry47:
     guarded .Lfaulty47, cmp dword ptr [edx + ecx * 4], 0x2C
     jne   .Lskip47
     exit_resume 47
     far_code
+.Lsmall_table47:
+    push  edx
+    lea   edx, [edx + ecx * 4]
+    cmp   edx, LOWEST_MAPPED
+    pop   edx
+    jae   .Lentry47
 .Lfaulty47:
     report_fault Patch47Check
 .Lskip47:
     exit_skip 47
 
 // patch 48, MiddleHighProcess::Unk_156: loads slot +0x198 of the vtable of the
-// object in EAX, with ECX = the object. The object's read is its null test.
+// object in EAX, with ECX = the object. The small-base test of the object's
+// read is its null test.
 guard_stub 48
     push  edx
-    guarded .Lunread48, mov edx, [eax]
-    guarded .Lbad_slot48, mov ecx, [edx + 0x198]
+    guarded_base read, eax, 0, .Lunread48, mov edx, [eax]
+    guarded_base read, edx, 0x198, .Lbad_slot48, mov ecx, [edx + 0x198]
     xchg  eax, ecx                       // ECX = the object, EAX = the slot
     lea   esp, [esp + 4]
     exit_resume 48
@@ -408,8 +464,8 @@ guard_stub 48
 // with ECX = the object and ESI = EAX.
 guard_stub 49
     push  edx
-    guarded .Lfaulty49, mov edx, [edi]
-    guarded .Lbad_slot49, mov ecx, [edx + 0x2B0]
+    guarded_base read, edi, 0, .Lfaulty49, mov edx, [edi]
+    guarded_base read, edx, 0x2B0, .Lbad_slot49, mov ecx, [edx + 0x2B0]
     mov   esi, eax
     mov   eax, ecx
     mov   ecx, edi
@@ -429,7 +485,7 @@ guard_stub 49
 // next); a node whose value is EDI leaves for 0x65C652. The link is read
 // into EDX, which keeps the node before until the read is made.
 guard_stub 50
-    guarded .Lfaulty50, cmp [eax], edi
+    guarded_base read, eax, 0, .Lfaulty50, cmp [eax], edi
     exit_if e, 0x65C652
     guarded .Lfaulty50, mov edx, [eax + 0x04]
     xchg  eax, edx                       // EDX = the node, EAX = the next one
@@ -437,12 +493,14 @@ guard_stub 50
     far_code
 .Lfaulty50:                              // the walk ends; the list too, where EDX
     report_fault Patch50Check            // is the node that links to the bad one
+    cmp   edx, LOWEST_MAPPED - 0x04      // a small EDX holds no link
+    jb    .Lkept50
     guarded .Lkept50, cmp [edx + 0x04], eax
     jne   .Lkept50
-    guarded .Lunwritable50, mov dword ptr [edx + 0x04], 0   // ZF set: the link was cut
+    guarded .Lkept50, mov dword ptr [edx + 0x04], 0   // ZF set: the link was cut
+    jmp   .Lcut50
 .Lkept50:
+    test  esp, esp                       // ZF clear: the link stays, whatever the compare left
+.Lcut50:
     mov   eax, 0
     exit_resume 50
-.Lunwritable50:
-    test  esp, esp                       // ZF clear: the link stays
-    jmp   .Lkept50

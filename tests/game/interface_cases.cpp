@@ -49,8 +49,9 @@ constexpr uint32_t Calls = 0xBFF000;
 constexpr uint32_t CallThis = 0xBFF010;
 constexpr uint32_t CallArgument = 0xBFF014;
 
-// Status flags.
-constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80;
+// Status flags, and those a logical operation, a test or a shift defines: all but AF.
+constexpr uint32_t CF = 0x01, PF = 0x04, AF = 0x10, ZF = 0x40, SF = 0x80, OF = 0x800;
+constexpr uint32_t Defined = StatusFlags & ~AF;
 
 const GuardedSite sites[] = {
     {30, "sub_51FE90", 0x51FE90, 0x11FE90, true},
@@ -108,14 +109,26 @@ CpuState With(CpuState cpu, Register name, uint32_t value) {
     return cpu;
 }
 
+// Where the game's code sets no flags it leaves the site's, and the guard
+// those of a passed check: ZF and PF set, CF, SF and OF clear. The sound
+// rows there enter with those flags, so that both runs leave them.
+CpuState Passed(CpuState cpu) {
+    cpu.eflags = ZF | PF;
+    return cpu;
+}
+
 const float Loaded = 1.75f;  // the float patch 46 loads: 0x3FE00000
 
 const GuardCase cases[] = {
     // The byte is loaded alone: the bytes around it are set.
     {.patch = 30, .name = "bit 3 set", .cpu = inEcx, .data = {{Object + 0x48, 0xFFFFFF08}},
-     .exit = 0x51FE99, .registers = {{Eax, 1}}},
+     .exit = 0x51FE99, .registers = {{Eax, 1}}, .flags = 0, .flagsKnown = Defined},
     {.patch = 30, .name = "bit 3 clear, the others set", .cpu = inEcx, .data = {{Object + 0x48, 0x080808F7}},
-     .exit = 0x51FE99, .registers = {{Eax, 0}}},
+     .exit = 0x51FE99, .registers = {{Eax, 0}}, .flags = ZF | PF, .flagsKnown = Defined},
+    // The byte is the last of the pages: nothing past it is touched.
+    {.patch = 30, .name = "byte the last of the pages", .cpu = With(inEcx, Ecx, EndingBefore(0x49)),
+     .data = {{EndingBefore(4), 0x08000000}},
+     .exit = 0x51FE99, .registers = {{Eax, 1}}, .flags = 0, .flagsKnown = Defined},
     {.patch = 30, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess), .corrupt = true, .gameFault = 0x51FE90,
      .exit = 0x51FE99, .registers = {{Eax, 0}}, .flags = ZF,
      .reports = {"Link to 0x30020148 is faulty!"}, .flagsKnown = ZF | CF},
@@ -124,9 +137,18 @@ const GuardCase cases[] = {
      .reports = {"Link to 0x00000048 is faulty!"}, .flagsKnown = ZF | CF},
 
     // EAX = 2, ESI = 1: cell +0x22C + 120 + 12; ECX = 9, ESI = 11, EDX = 171.
-    {.patch = 31, .name = "16-bit cell", .cpu = cell, .data = {{CellRecord + 0x2B0, 0x7777F00D}},
+    {.patch = 31, .name = "16-bit cell", .cpu = Passed(cell), .data = {{CellRecord + 0x2B0, 0x7777F00D}},
      .stack = {{0x3C, CellRecord}},
-     .exit = 0x52D44D, .registers = {{Edi, CellRecord}, {Ecx, 0xF00D}, {Esi, 0x0B}, {Edx, 0xAB}}},
+     .exit = 0x52D44D, .registers = {{Edi, CellRecord}, {Ecx, 0xF00D}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF | PF},
+    // The cell is the last two bytes of the pages.
+    {.patch = 31, .name = "cell the last of the pages", .cpu = Passed(cell), .data = {{EndingBefore(4), 0xF00D7777}},
+     .stack = {{0x3C, EndingBefore(0x2B2)}},
+     .exit = 0x52D44D, .registers = {{Edi, EndingBefore(0x2B2)}, {Ecx, 0xF00D}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF | PF},
+    // The cell's address decides, not the record's: EDX = 0x0C00003F puts the
+    // cell of a null record on the pages.
+    {.patch = 31, .name = "null record, cell on the pages", .cpu = Passed(With(With(cell, Eax, 0xCCCCC7), Esi, 4)),
+     .data = {{WritablePage + 0x100, 0x7777F00D}}, .stack = {{0x3C, 0}},
+     .exit = 0x52D44D, .registers = {{Edi, 0}, {Ecx, 0xF00D}, {Esi, 0x3FFFFE7}, {Edx, 0xC00003F}}, .flags = ZF | PF},
     {.patch = 31, .name = "unreadable record", .cpu = cell, .stack = {{0x3C, NoAccess}},
      .corrupt = true, .gameFault = 0x52D448,
      .exit = 0x52D44D, .registers = {{Edi, NoAccess}, {Ecx, 0}, {Esi, 0x0B}, {Edx, 0xAB}}, .flags = ZF,
@@ -140,10 +162,10 @@ const GuardCase cases[] = {
     // The prologue reserves 0x60 bytes and saves EDI below them, on every path.
     {.patch = 32, .name = "global set", .cpu = inEcx, .data = {{Object + 0x10, Member}, {MenuGlobal, 1}},
      .exit = 0x540863, .registers = {{Edi, Object}}, .espMoved = -0x64,
-     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}},
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}, .flags = 0},
     {.patch = 32, .name = "global zero", .cpu = inEcx, .data = {{Object + 0x10, Member}, {MenuGlobal, 0}},
      .exit = 0x540E7D, .registers = {{Edi, Object}}, .espMoved = -0x64,
-     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}},
+     .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60}, .flags = ZF | PF},
     {.patch = 32, .name = "unreadable second object", .cpu = inEcx,
      .data = {{Object + 0x10, NoAccess}, {MenuGlobal, 1}}, .corrupt = true,
      .exit = 0x540E7D, .registers = {{Edi, Object}}, .espMoved = -0x64,
@@ -161,12 +183,12 @@ const GuardCase cases[] = {
      .stackAfter = {{-0x64, 0xD1}}, .reserved = {-0x60, 0x60},
      .reports = {"Link to 0x30020110 is faulty!"}},
 
-    {.patch = 33, .name = "game vtable", .cpu = inEcx, .data = {{Object, GameVtable}},
-     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x04)}}},
-    {.patch = 33, .name = "first game vtable", .cpu = inEcx, .data = {{Object, FirstVtable}},
-     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, FirstVtable}, {Edx, 0x50A2FC54}}},
-    {.patch = 33, .name = "last game vtable", .cpu = inEcx, .data = {{Object, LastVtable}},
-     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, LastVtable}, {Edx, 0x50AA3F18}}},
+    {.patch = 33, .name = "game vtable", .cpu = Passed(inEcx), .data = {{Object, GameVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x04)}}, .flags = ZF | PF},
+    {.patch = 33, .name = "first game vtable", .cpu = Passed(inEcx), .data = {{Object, FirstVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, FirstVtable}, {Edx, 0x50A2FC54}}, .flags = ZF | PF},
+    {.patch = 33, .name = "last game vtable", .cpu = Passed(inEcx), .data = {{Object, LastVtable}},
+     .exit = 0x589648, .registers = {{Esi, Object}, {Eax, LastVtable}, {Edx, 0x50AA3F18}}, .flags = ZF | PF},
     {.patch = 33, .name = "vtable just below the game's", .cpu = inEcx, .data = {{Object, 0xA2FC4F}},
      .corrupt = true, .exit = 0x58967D, .flags = 0,
      .reports = {"Invalid _this_ pointer: 0x30000100 (vtbl: 0x00a2fc4f)!"}, .flagsKnown = ZF},
@@ -183,50 +205,50 @@ const GuardCase cases[] = {
     // The object's list at +0x18; nodes: +0 next, +8 entry. The key sought at ESP+0x24.
     {.patch = 34, .name = "empty list", .cpu = search, .data = {{Object, GameVtable}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 34, .name = "list runs out", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node1 + 8, Entry1},
               {Node2 + 8, Entry2}, {Entry1 + 0x18, 0x10}, {Entry2 + 0x18, 0x20}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x20}, {Ebx, 0x12345600}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x20}, {Ebx, 0x12345600}}, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 34, .name = "list ends on an empty entry", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node1 + 8, Entry1},
               {Entry1 + 0x18, 0x10}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, 0}, {Edx, 0x10}, {Ebx, 0x12345600}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node2}, {Eax, 0}, {Edx, 0x10}, {Ebx, 0x12345600}}, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 34, .name = "key found past an empty entry", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2, Node3},
               {Node2 + 8, Entry2}, {Node3 + 8, Entry3}, {Entry2 + 0x18, 0x30}, {Entry3 + 0x18, 0x40}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x30}, {Ebx, 0x12345600}}},
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x30}, {Ebx, 0x12345600}}, .flags = ZF | PF},
     // The search stops before the node that holds the key.
     {.patch = 34, .name = "first greater key stops the search", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2, Node3},
               {Node1 + 8, Entry1}, {Node2 + 8, Entry2}, {Node3 + 8, Entry3},
               {Entry1 + 0x18, 0x10}, {Entry2 + 0x18, 0x40}, {Entry3 + 0x18, 0x30}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x40}, {Ebx, 0x12345601}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, Node3}, {Esi, 0x30}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0x40}, {Ebx, 0x12345601}}, .flags = 0},
     // The key is 16 bits wide, zero-extended: 0x8000 lies above 0x100.
     {.patch = 34, .name = "key 0x8000 is greater", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0xFFFF8000}},
      .stack = {{0x24, 0x100}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x100}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x8000}, {Ebx, 0x12345601}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x100}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x8000}, {Ebx, 0x12345601}}, .flags = PF},
     {.patch = 34, .name = "key 0xFFFF found", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0x1234FFFF}},
      .stack = {{0x24, 0xFFFF}},
-     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFF}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0xFFFF}, {Ebx, 0x12345600}}},
+     .exit = 0x58B2D5, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFF}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0xFFFF}, {Ebx, 0x12345600}}, .flags = ZF | PF},
     // A key sought of -1 lies below every key, 0 included.
     {.patch = 34, .name = "key sought 0xFFFFFFFF", .cpu = search,
      .data = {{Object, GameVtable}, {Object + 0x18, Node1}, {Node1, Node2}, {Node2 + 8, Entry2},
               {Entry2 + 0x18, 0xABCD0000}},
      .stack = {{0x24, 0xFFFFFFFF}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFFFFFF}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0}, {Ebx, 0x12345601}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0xFFFFFFFF}, {Edi, Node2}, {Eax, Entry2}, {Edx, 0}, {Ebx, 0x12345601}}, .flags = CF | AF},
     {.patch = 34, .name = "first game vtable", .cpu = search, .data = {{Object, FirstVtable}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 34, .name = "last game vtable", .cpu = search, .data = {{Object, LastVtable}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}},
+     .exit = 0x58B274, .registers = {{Ebp, Object}, {Ecx, 0}, {Esi, 0x30}, {Edi, 0}, {Ebx, 0x12345600}}, .flags = ZF | PF, .flagsKnown = Defined},
     // A bad object leaves as a found key, nothing searched: only EBP is set.
     {.patch = 34, .name = "vtable just below the game's", .cpu = search, .data = {{Object, 0xA2FC4F}},
      .stack = {{0x24, 0x30}}, .corrupt = true,
@@ -245,7 +267,7 @@ const GuardCase cases[] = {
     {.patch = 34, .name = "object ending right after its list", .cpu = With(search, Ecx, EndingBefore(0x1C)),
      .data = {{EndingBefore(0x1C), GameVtable}, {EndingBefore(0x04), Node1}, {Node1 + 8, Entry1}, {Entry1 + 0x18, 0x30}},
      .stack = {{0x24, 0x30}},
-     .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1C)}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x30}, {Ebx, 0x12345600}}},
+     .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1C)}, {Ecx, 0}, {Esi, 0x30}, {Edi, Node1}, {Eax, Entry1}, {Edx, 0x30}, {Ebx, 0x12345600}}, .flags = ZF | PF},
     {.patch = 34, .name = "object ending before the last byte of its list", .cpu = With(search, Ecx, EndingBefore(0x1B)),
      .data = {{EndingBefore(0x1B), GameVtable}}, .stack = {{0x24, 0x30}}, .corrupt = true, .gameFault = 0x58B246,
      .exit = 0x58B2D5, .registers = {{Ebp, EndingBefore(0x1B)}}, .flags = 0,
@@ -288,22 +310,21 @@ const GuardCase cases[] = {
 
     // The byte at +5 alone decides: the bytes beside it are set, or clear.
     {.patch = 35, .name = "byte clear", .cpu = inEdi, .data = {{Object + 4, 0xFFFF00FF}},
-     .stack = {{8, 0x88888888}}, .exit = 0x58FBB4, .stackAfter = {{8, Object}}},
+     .stack = {{8, 0x88888888}}, .exit = 0x58FBB4, .stackAfter = {{8, Object}}, .flags = ZF | PF},
     {.patch = 35, .name = "byte set", .cpu = inEdi, .data = {{Object + 4, 0x00008000}},
-     .stack = {{8, 0x88888888}}, .exit = 0x58FD7D, .stackAfter = {{8, Object}}},
+     .stack = {{8, 0x88888888}}, .exit = 0x58FD7D, .stackAfter = {{8, Object}}, .flags = SF},
     {.patch = 35, .name = "unreadable object", .cpu = With(inEdi, Edi, NoAccess),
      .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
      .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
-    // The object is tested from EDI on, not only at the byte the game reads.
-    {.patch = 35, .name = "unreadable object, byte at +5 readable", .cpu = With(inEdi, Edi, BelowPages),
-     .stack = {{8, 0x88888888}}, .corrupt = true,
-     .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
-     .reports = {"Link to 0x2ffffffc is faulty!"}, .flagsKnown = ZF},
+    // Only the byte the game reads is touched: the object may begin before the pages.
+    {.patch = 35, .name = "object before the pages, its byte on them", .cpu = With(inEdi, Edi, BelowPages),
+     .data = {{WritablePage, 0xFFFF00FF}}, .stack = {{8, 0x88888888}},
+     .exit = 0x58FBB4, .stackAfter = {{8, BelowPages}}, .flags = ZF | PF},
     // ... up to that byte.
     {.patch = 35, .name = "object ending right after its byte", .cpu = With(inEdi, Edi, EndingBefore(6)),
      .data = {{EndingBefore(4), 0x80000000}}, .stack = {{8, 0x88888888}},
-     .exit = 0x58FD7D, .stackAfter = {{8, EndingBefore(6)}}},
+     .exit = 0x58FD7D, .stackAfter = {{8, EndingBefore(6)}}, .flags = SF},
     {.patch = 35, .name = "object ending before its byte", .cpu = With(inEdi, Edi, EndingBefore(5)),
      .stack = {{8, 0x88888888}}, .corrupt = true, .gameFault = 0x58FBA6,
      .exit = 0x58FD7D, .stackAfter = {{8, 0x88888888}}, .flags = 0,
@@ -333,8 +354,8 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = NoAccess, .exit = 0x591B6D, .flags = 0, .after = {{Calls, 0}},
      .reports = {"Call to 0x30020100 is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 37, .name = "vtable slot", .cpu = inEcx, .data = {{Object, GameVtable}},
-     .exit = 0x5A7BE7, .registers = {{Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0xEC)}}},
+    {.patch = 37, .name = "vtable slot", .cpu = Passed(inEcx), .data = {{Object, GameVtable}},
+     .exit = 0x5A7BE7, .registers = {{Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0xEC)}}, .flags = ZF | PF},
     {.patch = 37, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x5A7BDF, .exit = 0x5A7C59, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
@@ -343,13 +364,13 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x5A7BE1, .exit = 0x5A7C59, .flags = 0,
      .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 38, .name = "embedded object", .cpu = inEax, .data = {{Object + 0x24, GameVtable}},
-     .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+    {.patch = 38, .name = "embedded object", .cpu = Passed(inEax), .data = {{Object + 0x24, GameVtable}},
+     .exit = 0x5DBE68, .registers = {{Ecx, Object + 0x24}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}, .flags = ZF | PF},
     // Only the embedded object is tested, wherever the outer one lies: here
     // up to +0x23 before the pages, the embedded object first on them.
-    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = With(inEax, Eax, WritablePage - 0x24),
+    {.patch = 38, .name = "unreadable object, readable embedded one", .cpu = Passed(With(inEax, Eax, WritablePage - 0x24)),
      .data = {{WritablePage, GameVtable}},
-     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}},
+     .exit = 0x5DBE68, .registers = {{Ecx, WritablePage}, {Eax, GameVtable}, {Edx, SlotWord(GameVtable, 0x10)}}, .flags = ZF | PF},
     {.patch = 38, .name = "null object", .cpu = With(inEax, Eax, 0),
      .corrupt = true, .gameFault = 0x5DBE63, .exit = 0x5DC2F8, .flags = 0,
      .reports = {"NULL-pointer reference!"}, .flagsKnown = ZF},
@@ -382,6 +403,10 @@ const GuardCase cases[] = {
 
     // Whatever cannot be read or called, the member answers 0 as a null one
     // does; ECX and EDX keep what was loaded, and nothing stays pushed.
+    {.patch = 39, .name = "null object", .cpu = With(inEcx, Ecx, 0),
+     .corrupt = true, .gameFault = 0x5E0E62,
+     .exit = 0x5E0E70, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Calls, 0}},
+     .reports = {"Read of 0x00000058 is faulty!"}, .flagsKnown = ZF | CF},
     {.patch = 39, .name = "unreadable object", .cpu = With(inEcx, Ecx, NoAccess),
      .corrupt = true, .gameFault = 0x5E0E62,
      .exit = 0x5E0E70, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Calls, 0}},
@@ -403,9 +428,9 @@ const GuardCase cases[] = {
 
     // A logical shift: the top bit comes in clear, the low one goes to CF.
     {.patch = 40, .name = "odd value halved", .cpu = inEbx, .data = {{Object + 0x28, 0x80000001}},
-     .exit = 0x5E66BC, .registers = {{Eax, 0x40000000}}, .flags = CF, .flagsKnown = CF | ZF | SF},
+     .exit = 0x5E66BC, .registers = {{Eax, 0x40000000}}, .flags = CF | PF | OF, .flagsKnown = Defined},
     {.patch = 40, .name = "one halved to zero", .cpu = inEbx, .data = {{Object + 0x28, 1}},
-     .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = CF | ZF, .flagsKnown = CF | ZF | SF},
+     .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = CF | ZF | PF, .flagsKnown = Defined},
     {.patch = 40, .name = "null object", .cpu = {0xA0, 0, 0xC0, 0xD0, 0x51, 0xD1, 0, 0xBB, CF},
      .corrupt = true, .gameFault = 0x5E66B7,
      .exit = 0x5E66BC, .registers = {{Eax, 0}}, .flags = ZF,
@@ -418,9 +443,9 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x30020128 is faulty!"}, .flagsKnown = ZF | CF},
 
     {.patch = 41, .name = "pointer set", .cpu = inEbx, .data = {{Object, Member}},
-     .exit = 0x5E8F9B, .registers = {{Esi, Member}}},
+     .exit = 0x5E8F9B, .registers = {{Esi, Member}}, .flags = PF, .flagsKnown = Defined},
     {.patch = 41, .name = "pointer zero", .cpu = inEbx, .data = {{Object, 0}},
-     .exit = 0x5E8FCF, .registers = {{Esi, 0}}},
+     .exit = 0x5E8FCF, .registers = {{Esi, 0}}, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 41, .name = "unreadable pointer", .cpu = With(inEbx, Ebx, NoAccess),
      .corrupt = true, .gameFault = 0x5E8F95, .exit = 0x5E8FCF, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
@@ -429,18 +454,16 @@ const GuardCase cases[] = {
     // the word at ESP+0x14.
     {.patch = 42, .name = "byte 0x22", .cpu = onStack, .data = {{Object, GameVtable}, {Object + 4, 0xFFFFFF22}},
      .stack = {{0x30, Object}, {0x14, 0x11223344}},
-     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
-     .flags = ZF, .flagsKnown = ZF},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}, .flags = ZF | PF},
     {.patch = 42, .name = "byte other than 0x22", .cpu = onStack, .data = {{Object, GameVtable}, {Object + 4, 0x00002223}},
      .stack = {{0x30, Object}, {0x14, 0x11223344}},
-     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
-     .flags = 0, .flagsKnown = ZF},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}, .flags = 0},
     {.patch = 42, .name = "first game vtable", .cpu = onStack, .data = {{Object, FirstVtable}, {Object + 4, 0x22}},
      .stack = {{0x30, Object}, {0x14, 0x11223344}},
-     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}, .flags = ZF | PF},
     {.patch = 42, .name = "last game vtable", .cpu = onStack, .data = {{Object, LastVtable}, {Object + 4, 0x22}},
      .stack = {{0x30, Object}, {0x14, 0x11223344}},
-     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}}, .flags = ZF | PF},
     {.patch = 42, .name = "vtable just below the game's", .cpu = onStack, .data = {{Object, 0xA2FC4F}},
      .stack = {{0x30, Object}, {0x14, 0x11223344}}, .corrupt = true,
      .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, Object}}, .stackAfter = {{0x14, 0x00223344}},
@@ -459,8 +482,7 @@ const GuardCase cases[] = {
     {.patch = 42, .name = "object ending right after its byte", .cpu = onStack,
      .data = {{EndingBefore(4), 0x22000000}, {EndingBefore(5), GameVtable}},
      .stack = {{0x30, EndingBefore(5)}, {0x14, 0x11223344}},
-     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(5)}}, .stackAfter = {{0x14, 0x00223344}},
-     .flags = ZF, .flagsKnown = ZF},
+     .exit = 0x5FAED6, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(5)}}, .stackAfter = {{0x14, 0x00223344}}, .flags = ZF | PF},
     {.patch = 42, .name = "object ending before its byte", .cpu = onStack, .data = {{EndingBefore(4), GameVtable}},
      .stack = {{0x30, EndingBefore(4)}, {0x14, 0x11223344}}, .corrupt = true, .gameFault = 0x5FAECD,
      .exit = 0x5FAF78, .registers = {{Esi, 0xC0}, {Edi, EndingBefore(4)}}, .stackAfter = {{0x14, 0x00223344}},
@@ -472,15 +494,15 @@ const GuardCase cases[] = {
      .flags = 0, .reports = {"Invalid object pointer: 0x3001fffc (vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
 
     // The game uses the object in EDI only behind the resume address.
-    {.patch = 43, .name = "game vtable", .cpu = onStack, .data = {{Object, GameVtable}},
+    {.patch = 43, .name = "game vtable", .cpu = Passed(onStack), .data = {{Object, GameVtable}},
      .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
-     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
-    {.patch = 43, .name = "first game vtable", .cpu = onStack, .data = {{Object, FirstVtable}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = ZF | PF},
+    {.patch = 43, .name = "first game vtable", .cpu = Passed(onStack), .data = {{Object, FirstVtable}},
      .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
-     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
-    {.patch = 43, .name = "last game vtable", .cpu = onStack, .data = {{Object, LastVtable}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = ZF | PF},
+    {.patch = 43, .name = "last game vtable", .cpu = Passed(onStack), .data = {{Object, LastVtable}},
      .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}},
-     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}},
+     .exit = 0x5FBF9F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = ZF | PF},
     {.patch = 43, .name = "vtable just below the game's", .cpu = onStack, .data = {{Object, 0xA2FC4F}},
      .stack = {{0x1C, 0x1C1C1C1C}, {0x14, Object}}, .corrupt = true,
      .exit = 0x5FC07F, .registers = {{Ecx, 0x1C1C1C1C}, {Edi, Object}}, .flags = 0,
@@ -495,9 +517,9 @@ const GuardCase cases[] = {
      .reports = {"Invalid object pointer: 0x30020100 (vtbl: 0xffffffff)!"}, .flagsKnown = ZF},
 
     {.patch = 44, .name = "bit 0 set", .cpu = flagged, .data = {{Object + 0x70, 0xFFFFFF01}},
-     .exit = 0x640FCA},
+     .exit = 0x640FCA, .flags = 0, .flagsKnown = Defined},
     {.patch = 44, .name = "bit 0 clear", .cpu = flagged, .data = {{Object + 0x70, 0xFFFFFFFE}},
-     .exit = 0x640FE1},
+     .exit = 0x640FE1, .flags = ZF | PF, .flagsKnown = Defined},
     {.patch = 44, .name = "null object", .cpu = With(flagged, Eax, 0), .data = {{Member, GameVtable}},
      .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = ZF,
      .reports = {"NULL-pointer reference (this: 0x30000200, vtbl: 0x00a50000)!"}, .flagsKnown = ZF},
@@ -509,8 +531,8 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x640FC4, .exit = 0x640FE1, .flags = 0,
      .reports = {"Read of 0x30020170 is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 45, .name = "member's vtable slot", .cpu = inEdi, .data = {{Object + 0x34, Member}, {Member, GameVtable}},
-     .exit = 0x6451D3, .registers = {{Ecx, Member}, {Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0x18)}}},
+    {.patch = 45, .name = "member's vtable slot", .cpu = Passed(inEdi), .data = {{Object + 0x34, Member}, {Member, GameVtable}},
+     .exit = 0x6451D3, .registers = {{Ecx, Member}, {Edx, GameVtable}, {Eax, SlotWord(GameVtable, 0x18)}}, .flags = ZF | PF},
     {.patch = 45, .name = "unreadable member", .cpu = inEdi, .data = {{Object + 0x34, NoAccess}},
      .corrupt = true, .gameFault = 0x6451CE, .exit = 0x64526E, .registers = {{Ecx, NoAccess}}, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
@@ -528,12 +550,12 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
     // A value is on the x87 stack already; the float at ESP+0x20 goes on top.
-    {.patch = 46, .name = "pointer set", .cpu = inWorld, .data = {{World + 0x58 + 0x34, Member}},
+    {.patch = 46, .name = "pointer set", .cpu = Passed(inWorld), .data = {{World + 0x58 + 0x34, Member}},
      .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}},
-     .exit = 0x64548B, .registers = {{Ecx, Member}}, .x87After = {2, Loaded}},
-    {.patch = 46, .name = "unreadable pointer is used behind the site", .cpu = inWorld,
+     .exit = 0x64548B, .registers = {{Ecx, Member}}, .flags = ZF | PF, .x87After = {2, Loaded}},
+    {.patch = 46, .name = "unreadable pointer is used behind the site", .cpu = Passed(inWorld),
      .data = {{World + 0x58 + 0x34, NoAccess}}, .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}},
-     .exit = 0x64548B, .registers = {{Ecx, NoAccess}}, .x87After = {2, Loaded}},
+     .exit = 0x64548B, .registers = {{Ecx, NoAccess}}, .flags = ZF | PF, .x87After = {2, Loaded}},
     {.patch = 46, .name = "null pointer", .cpu = inWorld,
      .data = {{World + 0x0C, 0x00012345}, {World + 0x1C, BaseObject}, {BaseObject + 0x0C, 0x000ABCDE}},
      .stack = {{0x20, 0x3FE00000}}, .x87 = {1, {-3.5}}, .corrupt = true,
@@ -555,14 +577,17 @@ const GuardCase cases[] = {
      .exit = 0x645349, .registers = {{Ecx, 0}}, .flags = 0,
      .reports = {"Read of 0x30020134 is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 47, .name = "entry 0x2C", .cpu = entry3, .data = {{Table + 12, 0x2C}}, .exit = 0x649574},
-    {.patch = 47, .name = "entry other than 0x2C", .cpu = entry3, .data = {{Table + 12, 0x12C}}, .exit = 0x649536},
+    {.patch = 47, .name = "entry 0x2C", .cpu = entry3, .data = {{Table + 12, 0x2C}}, .exit = 0x649574, .flags = ZF | PF},
+    {.patch = 47, .name = "entry other than 0x2C", .cpu = entry3, .data = {{Table + 12, 0x12C}}, .exit = 0x649536, .flags = PF},
+    // The entry's address decides, not the table's.
+    {.patch = 47, .name = "null table, entry on the pages", .cpu = With(With(entry3, Edx, 0), Ecx, 0x0C000040),
+     .data = {{WritablePage + 0x100, 0x2C}}, .exit = 0x649574, .flags = ZF | PF},
     {.patch = 47, .name = "unreadable table", .cpu = With(entry3, Edx, NoAccess),
      .corrupt = true, .gameFault = 0x64956E, .exit = 0x649536, .flags = 0,
      .reports = {"Link to 0x3002010c is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 48, .name = "vtable slot", .cpu = packaged, .data = {{Object, GameVtable}, {Process + 8, 0x00FEED48}},
-     .exit = 0x64DFC0, .registers = {{Edx, GameVtable}, {Ecx, Object}, {Eax, SlotWord(GameVtable, 0x198)}}},
+    {.patch = 48, .name = "vtable slot", .cpu = Passed(packaged), .data = {{Object, GameVtable}, {Process + 8, 0x00FEED48}},
+     .exit = 0x64DFC0, .registers = {{Edx, GameVtable}, {Ecx, Object}, {Eax, SlotWord(GameVtable, 0x198)}}, .flags = ZF | PF},
     {.patch = 48, .name = "null object", .cpu = With(packaged, Eax, 0), .data = {{Process + 8, 0x00FEED48}},
      .corrupt = true, .gameFault = 0x64DFB6, .exit = 0x64DFF0, .flags = 0,
      .reports = {"NULL-pointer reference (package: 0x00feed48)!"}, .flagsKnown = ZF},
@@ -578,10 +603,10 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x64DFBA, .exit = 0x64DFF0, .flags = 0,
      .reports = {"Read of 0x30020800 is faulty!"}, .flagsKnown = ZF},
 
-    {.patch = 49, .name = "vtable slot", .cpu = inEdi, .data = {{Object, GameVtable}},
-     .exit = 0x65A289, .registers = {{Edx, GameVtable}, {Esi, 0xA0}, {Eax, SlotWord(GameVtable, 0x2B0)}, {Ecx, Object}}},
-    {.patch = 49, .name = "last game vtable", .cpu = inEdi, .data = {{Object, LastVtable}},
-     .exit = 0x65A289, .registers = {{Edx, LastVtable}, {Esi, 0xA0}, {Eax, 0x50AA41C4}, {Ecx, Object}}},
+    {.patch = 49, .name = "vtable slot", .cpu = Passed(inEdi), .data = {{Object, GameVtable}},
+     .exit = 0x65A289, .registers = {{Edx, GameVtable}, {Esi, 0xA0}, {Eax, SlotWord(GameVtable, 0x2B0)}, {Ecx, Object}}, .flags = ZF | PF},
+    {.patch = 49, .name = "last game vtable", .cpu = Passed(inEdi), .data = {{Object, LastVtable}},
+     .exit = 0x65A289, .registers = {{Edx, LastVtable}, {Esi, 0xA0}, {Eax, 0x50AA41C4}, {Ecx, Object}}, .flags = ZF | PF},
     {.patch = 49, .name = "unreadable object", .cpu = With(inEdi, Edi, NoAccess),
      .corrupt = true, .gameFault = 0x65A27D, .exit = 0x65A2AE, .flags = 0,
      .reports = {"Link to 0x30020100 is faulty!"}, .flagsKnown = ZF},
@@ -592,9 +617,9 @@ const GuardCase cases[] = {
 
     // Nodes: +0 value, +4 next. ZF at a fault exit tells whether a link was cut.
     {.patch = 50, .name = "value found", .cpu = walk, .data = {{Node1, 0x77}, {Node1 + 4, Node2}},
-     .exit = 0x65C652},
+     .exit = 0x65C652, .flags = ZF | PF},
     {.patch = 50, .name = "step to the next node", .cpu = walk, .data = {{Node1, 0x76}, {Node1 + 4, Node2}},
-     .exit = 0x65C649, .registers = {{Edx, Node1}, {Eax, Node2}}},
+     .exit = 0x65C649, .registers = {{Edx, Node1}, {Eax, Node2}}, .flags = CF | PF | AF | SF},
     {.patch = 50, .name = "unreadable node cut off", .cpu = With(walk, Eax, NoAccess),
      .data = {{Node3 + 4, NoAccess}}, .corrupt = true, .gameFault = 0x65C640,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
@@ -603,7 +628,7 @@ const GuardCase cases[] = {
     // its last byte.
     {.patch = 50, .name = "node ending right after its link", .cpu = With(walk, Eax, EndingBefore(8)),
      .data = {{EndingBefore(8), 0x76}, {EndingBefore(4), Node2}},
-     .exit = 0x65C649, .registers = {{Edx, EndingBefore(8)}, {Eax, Node2}}},
+     .exit = 0x65C649, .registers = {{Edx, EndingBefore(8)}, {Eax, Node2}}, .flags = CF | PF | AF | SF},
     {.patch = 50, .name = "node ending before the last byte of its link", .cpu = With(walk, Eax, EndingBefore(7)),
      .data = {{EndingBefore(7), 0x76}, {Node3 + 4, EndingBefore(7)}}, .corrupt = true, .gameFault = 0x65C646,
      .exit = 0x65C649, .registers = {{Eax, 0}}, .flags = ZF, .after = {{Node3 + 4, 0}},
