@@ -39,6 +39,11 @@ constexpr uint32_t LogicFlags = CF | PF | ZF | SF | OF;
 // A stub's test of a check's verdict of 1 leaves CF, PF, ZF, SF and OF clear;
 // a fault path that zeroes a register keeps them so.
 constexpr uint32_t FaultVerdict = 0;
+// A passed test leaves those of a verdict of 0: ZF and PF set, CF, SF and OF
+// clear, AF undefined (LogicFlags). Where the game's code at a site sets no
+// flags, the game leaves those it came with: its cases come with these, so
+// that a sound row states them for the unpatched game and the guard alike.
+constexpr uint32_t PassedCheck = ZF | PF;
 
 const GuardedSite sites[] = {
     {51, "sub_66C200", 0x66C26A, 0x26C26A, false},
@@ -63,11 +68,11 @@ const GuardedSite sites[] = {
 };
 
 // clang-format off
-// Registers at each site:        eax         ebx    ecx     edx   esi     edi         esp  ebp  flags
+// Registers at each site:        eax         ebx    ecx     edx   esi     edi         esp  ebp   flags
 // patch 51: element EAX of the float array at ECX.
-constexpr CpuState element       = {2,          0xB0,  Table,  0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+constexpr CpuState element       = {2,          0xB0,  Table,  0xD0, 0x51,   0xD1,       0, 0xBB, PassedCheck};
 // patch 52: the float of EAX added to that of the object ESI+0x5DC points at.
-constexpr CpuState floatSum      = {Other,      0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, 0};
+constexpr CpuState floatSum      = {Other,      0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, PassedCheck};
 // patch 53: the parameters on the stack, the type byte of EAX.
 constexpr CpuState parameters    = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
 // patch 54: AX = 0x12, CL = 4, BL = 8; the stream's next byte at ESI+1.
@@ -75,27 +80,27 @@ constexpr CpuState bitWindow     = {0xABCD0012, 0xB08, 0xC04,  0xD0, Object, 0xD
 // patch 55: the float at EAX+8.
 constexpr CpuState floatField    = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
 // patch 56: a method of the object in ECX.
-constexpr CpuState method        = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+constexpr CpuState method        = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, PassedCheck};
 // patch 57: entry DI of the table that ESI+0x10 points at.
-constexpr CpuState colorEntry    = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xABCD0003, 0, 0xBB, 0};
+constexpr CpuState colorEntry    = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xABCD0003, 0, 0xBB, PassedCheck};
 // patches 58 and 60: a method of the object in ECX.
-constexpr CpuState thisCall      = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+constexpr CpuState thisCall      = {0xA0,       0xB0,  Object, 0xD0, 0x51,   0xD1,       0, 0xBB, PassedCheck};
 // patches 59 and 68: the object, or the pointer to it, in ESI.
-constexpr CpuState objectInEsi   = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, 0};
+constexpr CpuState objectInEsi   = {0xA0,       0xB0,  0xC0,   0xD0, Object, 0xD1,       0, 0xBB, PassedCheck};
 // patch 61: the walk is at Node, whose chain starts in slot 2 of the table of heads.
-constexpr CpuState walk          = {Table,      2,     0xC0,   0xD0, Node,   0xD1,       0, 0xBB, 0};
+constexpr CpuState walk          = {Table,      2,     0xC0,   0xD0, Node,   0xD1,       0, 0xBB, PassedCheck};
 // patches 62 and 63: from EBX to ESI.
-constexpr CpuState dwordCopy     = {0xA0,       Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
+constexpr CpuState dwordCopy     = {0xA0,       Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, PassedCheck};
 // patch 64: the game has loaded the first source dword into EAX.
-constexpr CpuState pairCopy      = {0x62000000, Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, 0};
+constexpr CpuState pairCopy      = {0x62000000, Other, 0xC0,   0xD0, Inner,  0xD1,       0, 0xBB, PassedCheck};
 // patch 65: the pointer the routine goes on with in EAX.
-constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, 0};
+constexpr CpuState pointerInEax  = {Object,     0xB0,  0xC0,   0xD0, 0x51,   0xD1,       0, 0xBB, PassedCheck};
 // patch 66: the field of EDI, the vtable of ESI.
-constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, 0};
+constexpr CpuState renderState   = {0xA0,       0xB0,  0xC0,   0xD0, Object, Other,      0, 0xBB, PassedCheck};
 // patch 67: 8 bytes a copy; the first destination at EBX+0xC, the second in EAX.
-constexpr CpuState twoCopies     = {Table,      Object, 0xC0,  0xD0, 8,      0xD1,       0, 0xBB, 0};
+constexpr CpuState twoCopies     = {Table,      Object, 0xC0,  0xD0, 8,      0xD1,       0, 0xBB, PassedCheck};
 // patch 69: 32 bytes from ESI to EDI, 3 trailing; the caller's return address at EBP.
-constexpr CpuState libraryCopy   = {0xA0,       0xB0,  32,     0x13, Other,  Inner,      0, Frame, 0};
+constexpr CpuState libraryCopy   = {0xA0,       0xB0,  32,     0x13, Other,  Inner,      0, Frame, PassedCheck};
 
 CpuState With(CpuState cpu, Register name, uint32_t value) {
     RegisterIn(cpu, name) = value;
@@ -135,11 +140,16 @@ constexpr Word callerAtFrame = {Frame, 0x00981500};
 const GuardCase cases[] = {
     {.patch = 51, .name = "element into the stack slot", .cpu = element,
      .data = {{Table + 8, Float2_5}}, .stack = {{0x10, 0x12345678}}, .x87 = {1, {-1.0}},
-     .exit = 0x66C271, .stackAfter = {{0x10, Float2_5}}},
+     .exit = 0x66C271, .stackAfter = {{0x10, Float2_5}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 51, .name = "null array, element 3", .cpu = With(With(element, Ecx, 0), Eax, 3),
      .stack = {{0x10, 0x12345678}}, .x87 = {1, {-1.0}}, .corrupt = true, .gameFault = 0x66C26A,
      .exit = 0x66C3C5, .stackAfter = {{0x10, 0x12345678}},
      .reports = {"Link to 0x0000000c is faulty!"}},
+    // A null base is tested by the element's own address: an index that takes
+    // it into the game's data is read as the game reads it.
+    {.patch = 51, .name = "null array, element in the game's data", .cpu = With(With(element, Ecx, 0), Eax, (Table + 8) / 4),
+     .data = {{Table + 8, Float2_5}}, .stack = {{0x10, 0x12345678}}, .x87 = {1, {-1.0}},
+     .exit = 0x66C271, .stackAfter = {{0x10, Float2_5}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 51, .name = "element in a no-access page", .cpu = With(With(element, Ecx, NoAccessPage), Eax, 0x40),
      .corrupt = true, .gameFault = 0x66C26A,
      .exit = 0x66C3C5, .reports = {"Link to 0x30020100 is faulty!"}},
@@ -147,7 +157,7 @@ const GuardCase cases[] = {
     {.patch = 52, .name = "sum of two floats", .cpu = floatSum,
      .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}, {Other + 0x48, Float2_25}},
      .x87 = {1, {10.0}},
-     .exit = 0x664EE6, .registers = {{Ecx, 0xD1}}, .x87After = {2, 3.75}},
+     .exit = 0x664EE6, .registers = {{Ecx, 0xD1}}, .flags = PassedCheck, .x87After = {2, 3.75}, .flagsKnown = LogicFlags},
     {.patch = 52, .name = "null object in EAX", .cpu = With(floatSum, Eax, 0),
      .data = {{Object + 0x5DC, Inner}, {Inner + 0x94, Float1_5}}, .x87 = {1, {10.0}},
      .corrupt = true, .gameFault = 0x664EE3,
@@ -227,17 +237,15 @@ const GuardCase cases[] = {
      .exit = 0x6B32B1, .registers = {{Esi, 0}, {Ecx, 8}}, .flags = CF | ZF | PF,
      .reports = {"Link to 0x00000000 is faulty (called from: 0x006b4100)!"},
      .flagsKnown = ShiftFlags},
-    // Four bytes are tested: a readable byte three before an unmapped page
-    // counts as unreadable, though the game itself goes on; four before, it
-    // is read.
+    // The byte alone is read, as the game reads it: the last byte before an
+    // unmapped page is read with no report.
     {.patch = 54, .name = "read-only byte four before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyEnd - 5),
      .data = {{ReadOnlyEnd - 4, 0xAB}}, .stack = CALLER_STACK,
      .exit = 0x6B32B1, .registers = {{Esi, 0xB}, {Ecx, 8}}, .flags = CF,
      .flagsKnown = ShiftFlags},
-    {.patch = 54, .name = "readable byte just before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyPage + 0xFFC),
-     .data = {{ReadOnlyPage + 0xFFC, 0xAB00}}, .stack = CALLER_STACK, .corrupt = true,
-     .exit = 0x6B32B1, .registers = {{Esi, 0x1}, {Ecx, 8}}, .flags = 0,
-     .reports = {"Link to 0x30010ffd is faulty (called from: 0x006b4100)!"},
+    {.patch = 54, .name = "readable byte just before an unmapped page", .cpu = With(bitWindow, Esi, ReadOnlyEnd - 2),
+     .data = {{ReadOnlyEnd - 4, 0xAB000000}}, .stack = CALLER_STACK,
+     .exit = 0x6B32B1, .registers = {{Esi, 0xB}, {Ecx, 8}}, .flags = CF,
      .flagsKnown = ShiftFlags},
     // The byte itself on a page that cannot be read, the last of the four on
     // the next page, which can.
@@ -261,20 +269,20 @@ const GuardCase cases[] = {
 
     {.patch = 56, .name = "method head", .cpu = method,
      .exit = 0x6FF9D8, .espMoved = -16,
-     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}},
+     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 56, .name = "null object", .cpu = With(method, Ecx, 0), .corrupt = true,
      .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x00000000!"}},
     {.patch = 56, .name = "object not readable", .cpu = With(method, Ecx, NoAccess), .corrupt = true,
      .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x30020100!"}},
     {.patch = 56, .name = "read-only object flush against an unmapped page", .cpu = With(method, Ecx, ReadOnlyEnd - 4),
      .exit = 0x6FF9D8, .espMoved = -16,
-     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}},
+     .stackAfter = {{-4, 0xBB}, {-8, 0x51}, {-12, 0xD1}, {-16, 0xB3F600}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 56, .name = "object running off a readable page", .cpu = With(method, Ecx, WritableEnd - 2),
      .corrupt = true, .exit = 0x6FF9CA, .reports = {"Wrong _THIS_ pointer: 0x30003ffe!"}},
 
     {.patch = 57, .name = "entry 3", .cpu = colorEntry,
      .data = {{Object + 0x10, Table}, {Table + 0x0C, 0x7E7E0003}},
-     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0x7E7E0003}}},
+     .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0x7E7E0003}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 57, .name = "null table", .cpu = colorEntry, .corrupt = true, .gameFault = 0x6FFE2D,
      .exit = 0x6FFE30, .registers = {{Eax, 3}, {Ecx, 0}}, .flags = FaultVerdict,
      .reports = {"Link to 0x0000000c is faulty!"}, .flagsKnown = LogicFlags},
@@ -294,7 +302,7 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x30020110 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 58, .name = "vtable slot 0x18", .cpu = thisCall, .data = {{Object, Vtable}},
-     .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}},
+     .exit = 0x70061E, .registers = {{Esi, Object}, {Eax, Vtable}, {Edx, 0x50A60018}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 58, .name = "null object", .cpu = With(thisCall, Ecx, 0), .corrupt = true, .gameFault = 0x700619,
      .exit = 0x70062D, .registers = {{Esi, 0}, {Ebx, 0}}, .flags = FaultVerdict,
      .reports = {"Link to 0x00000000 is faulty!"}, .flagsKnown = LogicFlags},
@@ -308,7 +316,7 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x30020118 is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 59, .name = "vtable slot 0x60", .cpu = objectInEsi, .data = {{Object, Vtable}},
-     .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}},
+     .exit = 0x707380, .registers = {{Eax, Vtable}, {Edx, 0x50A60060}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 59, .name = "null object", .cpu = With(objectInEsi, Esi, 0), .corrupt = true, .gameFault = 0x70737B,
      .exit = 0x70739C, .reports = {"Link to 0x00000000 is faulty!"}},
     {.patch = 59, .name = "object not readable", .cpu = With(objectInEsi, Esi, NoAccess), .corrupt = true, .gameFault = 0x70737B,
@@ -325,7 +333,12 @@ const GuardCase cases[] = {
      .exit = 0x73A636, .registers = {{Esi, 0}}, .reports = {"Invalid _this_ pointer: 0x00000000!"}},
     {.patch = 60, .name = "object not readable", .cpu = With(thisCall, Ecx, NoAccess), .corrupt = true, .gameFault = 0x73A5E8,
      .exit = 0x73A636, .registers = {{Esi, NoAccess}}, .reports = {"Invalid _this_ pointer: 0x30020100!"}},
-    // The object is proven up to the field at +8 that the stub reads.
+    // The field at +8 is the object's only bytes the game reads: they alone
+    // are tested.
+    {.patch = 60, .name = "field at +8 readable, the object's first word not", .cpu = With(thisCall, Ecx, ReadOnlyPage - 8),
+     .data = {{ReadOnlyPage, 0x60600008}},
+     .exit = 0x73A5ED, .registers = {{Esi, ReadOnlyPage - 8}, {Edx, 0x60600008}, {Eax, 0}}, .flags = ZF | PF,
+     .flagsKnown = LogicFlags},
     {.patch = 60, .name = "read-only field at +8 flush against an unmapped page", .cpu = With(thisCall, Ecx, ReadOnlyEnd - 12),
      .data = {{ReadOnlyEnd - 4, 0x60600008}},
      .exit = 0x73A5ED, .registers = {{Esi, ReadOnlyEnd - 12}, {Edx, 0x60600008}, {Eax, 0}}, .flags = ZF | PF,
@@ -341,10 +354,10 @@ const GuardCase cases[] = {
 
     {.patch = 61, .name = "step to the next node", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, NextNode}, {Node + 4, 0x44}},
-     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, NextNode}}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, NextNode}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 61, .name = "null link ends the chain", .cpu = walk,
      .data = {{Table + 8, Node}, {Node + 4, 0x44}},
-     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 61, .name = "first node not readable", .cpu = With(walk, Esi, NoAccess),
      .data = {{Table + 8, NoAccess}}, .corrupt = true, .gameFault = 0x749CC4,
      .exit = 0x749CD6, .after = {{Table + 8, 0}}, .reports = {"Link to 0x30020100 is faulty!"}},
@@ -360,7 +373,7 @@ const GuardCase cases[] = {
     // The node is proven up to the dword at +4 that the stub loads.
     {.patch = 61, .name = "read-only node flush against an unmapped page", .cpu = With(walk, Esi, ReadOnlyEnd - 8),
      .data = {{Table + 8, ReadOnlyEnd - 8}, {ReadOnlyEnd - 8, NextNode}, {ReadOnlyEnd - 4, 0x44}},
-     .exit = 0x749CC9, .registers = {{Eax, ReadOnlyEnd - 8}, {Ecx, 0x44}, {Esi, NextNode}}},
+     .exit = 0x749CC9, .registers = {{Eax, ReadOnlyEnd - 8}, {Ecx, 0x44}, {Esi, NextNode}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 61, .name = "node past a page edge after its link", .cpu = With(walk, Esi, WritableEnd - 4),
      .data = {{Table + 8, WritableEnd - 4}, {WritableEnd - 4, NextNode}}, .corrupt = true, .gameFault = 0x749CC4,
      .exit = 0x749CD6, .flags = FaultVerdict, .after = {{Table + 8, 0}, {WritableEnd - 4, NextNode}},
@@ -386,15 +399,15 @@ const GuardCase cases[] = {
     // fewer.
     {.patch = 61, .name = "link to four read-only bytes before an unmapped page", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, ReadOnlyEnd - 4}, {Node + 4, 0x44}},
-     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, ReadOnlyEnd - 4}}},
+     .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, ReadOnlyEnd - 4}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 61, .name = "link running off a readable page", .cpu = walk,
      .data = {{Table + 8, Node}, {Node, WritableEnd - 2}, {Node + 4, 0x44}}, .corrupt = true,
      .exit = 0x749CC9, .registers = {{Eax, Node}, {Ecx, 0x44}, {Esi, 0}}, .flags = FaultVerdict,
      .after = {{Node, 0}}, .reports = {"Link to 0x30003ffe is faulty!"}, .flagsKnown = LogicFlags},
 
     {.patch = 62, .name = "four dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
-     .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
-     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0x6200000C}}},
+     .exit = 0x76E776, .registers = {{Eax, 0x6200000C}}, .flags = PassedCheck,
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0x6200000C}}, .flagsKnown = LogicFlags},
     {.patch = 62, .name = "only the last dword unwritable", .cpu = With(dwordCopy, Esi, LastWritable12),
      .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E773,
      .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
@@ -433,12 +446,12 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x76E762, .exit = 0x76E776, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x30010100, 0x30010104, 0x30010108, 0x3001010c!"}},
     {.patch = 62, .name = "four dwords flush against an unmapped page", .cpu = With(dwordCopy, Esi, WritableEnd - 16),
-     .data = {SOURCE_DWORDS}, .exit = 0x76E776, .registers = {{Eax, 0x6200000C}},
-     .after = {{WritableEnd - 16, 0x62000000}, {WritableEnd - 4, 0x6200000C}}},
+     .data = {SOURCE_DWORDS}, .exit = 0x76E776, .registers = {{Eax, 0x6200000C}}, .flags = PassedCheck,
+     .after = {{WritableEnd - 16, 0x62000000}, {WritableEnd - 4, 0x6200000C}}, .flagsKnown = LogicFlags},
 
     {.patch = 63, .name = "three dwords", .cpu = dwordCopy, .data = {SOURCE_DWORDS},
-     .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
-     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0}}},
+     .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}}, .flags = PassedCheck,
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0x62000008}, {Inner + 0x0C, 0}}, .flagsKnown = LogicFlags},
     {.patch = 63, .name = "only the last dword unwritable", .cpu = With(dwordCopy, Esi, LastWritable12 + 4),
      .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E7AD,
      .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
@@ -465,12 +478,12 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x76E7A2, .exit = 0x76E7B0, .registers = {{Eax, 0x62000000}},
      .reports = {"Some of those links are faulty : 0x30020100, 0x30020104, 0x30020108!"}},
     {.patch = 63, .name = "three dwords flush against an unmapped page", .cpu = With(dwordCopy, Esi, WritableEnd - 12),
-     .data = {SOURCE_DWORDS}, .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}},
-     .after = {{WritableEnd - 12, 0x62000000}, {WritableEnd - 4, 0x62000008}}},
+     .data = {SOURCE_DWORDS}, .exit = 0x76E7B0, .registers = {{Eax, 0x62000008}}, .flags = PassedCheck,
+     .after = {{WritableEnd - 12, 0x62000000}, {WritableEnd - 4, 0x62000008}}, .flagsKnown = LogicFlags},
 
     {.patch = 64, .name = "two dwords", .cpu = pairCopy, .data = {SOURCE_DWORDS},
-     .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
-     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0}}},
+     .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}}, .flags = PassedCheck,
+     .after = {{Inner, 0x62000000}, {Inner + 4, 0x62000004}, {Inner + 8, 0}}, .flagsKnown = LogicFlags},
     {.patch = 64, .name = "only the last dword unwritable", .cpu = With(pairCopy, Esi, LastWritable12 + 8),
      .data = {SOURCE_DWORDS, UNTOUCHED(LastWritable12)}, .corrupt = true, .gameFault = 0x76E7DB,
      .exit = 0x76E7DE, .after = {UNTOUCHED(LastWritable12)},
@@ -506,12 +519,12 @@ const GuardCase cases[] = {
      .corrupt = true, .gameFault = 0x76E7D6, .exit = 0x76E7DE,
      .reports = {"Some of those links are faulty : 0x30020100, 0x30020104!"}},
     {.patch = 64, .name = "two dwords flush against an unmapped page", .cpu = With(pairCopy, Esi, WritableEnd - 8),
-     .data = {SOURCE_DWORDS}, .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}},
-     .after = {{WritableEnd - 8, 0x62000000}, {WritableEnd - 4, 0x62000004}}},
+     .data = {SOURCE_DWORDS}, .exit = 0x76E7DE, .registers = {{Eax, 0x62000004}}, .flags = PassedCheck,
+     .after = {{WritableEnd - 8, 0x62000000}, {WritableEnd - 4, 0x62000004}}, .flagsKnown = LogicFlags},
 
     {.patch = 65, .name = "frame word into EBP", .cpu = pointerInEax, .stack = FRAME_STACK,
      .exit = 0x776C9C, .registers = {{Ebp, 0x65650018}}, .espMoved = -8,
-     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}},
+     .stackAfter = {{-4, 0x51}, {-8, 0xD1}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 65, .name = "null pointer", .cpu = With(pointerInEax, Eax, 0), .stack = FRAME_STACK,
      .corrupt = true, .exit = 0x776CC4, .reports = {"Link to 0x00000000 is faulty!"}},
     {.patch = 65, .name = "pointer not readable", .cpu = With(pointerInEax, Eax, NoAccess), .stack = FRAME_STACK,
@@ -519,7 +532,7 @@ const GuardCase cases[] = {
 
     {.patch = 66, .name = "field and vtable slot 0x24", .cpu = renderState,
      .data = {{Object, Vtable}, {Other + 0x28, 0x66660028}},
-     .exit = 0x780850, .registers = {{Ecx, 0x66660028}, {Eax, Vtable}, {Edx, 0x50A60024}}},
+     .exit = 0x780850, .registers = {{Ecx, 0x66660028}, {Eax, Vtable}, {Edx, 0x50A60024}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 66, .name = "null EDI", .cpu = With(renderState, Edi, 0), .data = {{Object, Vtable}},
      .corrupt = true, .gameFault = 0x780848,
      .exit = 0x780896, .registers = {{Eax, 0}}, .flags = FaultVerdict,
@@ -540,13 +553,14 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x30020124 is faulty!"}, .flagsKnown = LogicFlags},
 
     // Each made copy answers its destination in EAX and leaves ECX at 0; a
-    // copy left out is called with a length of 0 and leaves the same.
+    // copy left out is called with a length of 0 and leaves the same. The
+    // game's copy routine leaves the flags as the last test left them.
     {.patch = 67, .name = "both copies", .cpu = twoCopies, .data = {COPY_SOURCES},
      .stack = COPY_STACK(Other),
      .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
-     .stackAfter = {{-4, 8}, {-8, Other}, {-12, Inner}, {-16, 8}, {-20, Node}, {-24, Table}},
+     .stackAfter = {{-4, 8}, {-8, Other}, {-12, Inner}, {-16, 8}, {-20, Node}, {-24, Table}}, .flags = PassedCheck,
      .after = {{Object + 0x10, Table}, {Inner, 0x67A00000}, {Inner + 4, 0x67A00004}, {Inner + 8, 0},
-               {Table, 0x67B00000}, {Table + 4, 0x67B00004}, {Table + 8, 0}}},
+               {Table, 0x67B00000}, {Table + 4, 0x67B00004}, {Table + 8, 0}}, .flagsKnown = LogicFlags},
     {.patch = 67, .name = "null first source", .cpu = twoCopies, .data = {COPY_SOURCES, UNTOUCHED(Inner)},
      .stack = COPY_STACK(0), .corrupt = true, .gameFault = 0x981304,
      .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
@@ -600,13 +614,13 @@ const GuardCase cases[] = {
      .data = {COPY_SOURCES, {Object + 0x0C, WritableEnd - 4}, {ReadOnlyEnd - 4, 0x67A00000}},
      .stack = COPY_STACK(ReadOnlyEnd - 4),
      .exit = 0x7B78A0, .registers = {{Eax, Table}, {Ecx, 0}, {Edx, Node}}, .espMoved = -24,
-     .stackAfter = {{-4, 4}, {-8, ReadOnlyEnd - 4}, {-12, WritableEnd - 4}, {-16, 4}, {-20, Node}, {-24, Table}},
-     .after = {{WritableEnd - 4, 0x67A00000}, {Table, 0x67B00000}, {Table + 4, 0}}},
+     .stackAfter = {{-4, 4}, {-8, ReadOnlyEnd - 4}, {-12, WritableEnd - 4}, {-16, 4}, {-20, Node}, {-24, Table}}, .flags = PassedCheck,
+     .after = {{WritableEnd - 4, 0x67A00000}, {Table, 0x67B00000}, {Table + 4, 0}}, .flagsKnown = LogicFlags},
     {.patch = 67, .name = "second copy flush against the pages' ends", .cpu = With(With(twoCopies, Esi, 4), Eax, WritableEnd - 4),
      .data = {COPY_SOURCES, {ReadOnlyEnd - 4, 0x67B00000}}, .stack = COPY_STACKS(Other, ReadOnlyEnd - 4),
      .exit = 0x7B78A0, .registers = {{Eax, WritableEnd - 4}, {Ecx, 0}, {Edx, ReadOnlyEnd - 4}}, .espMoved = -24,
-     .stackAfter = {{-4, 4}, {-8, Other}, {-12, Inner}, {-16, 4}, {-20, ReadOnlyEnd - 4}, {-24, WritableEnd - 4}},
-     .after = {{Object + 0x10, WritableEnd - 4}, {Inner, 0x67A00000}, {Inner + 4, 0}, {WritableEnd - 4, 0x67B00000}}},
+     .stackAfter = {{-4, 4}, {-8, Other}, {-12, Inner}, {-16, 4}, {-20, ReadOnlyEnd - 4}, {-24, WritableEnd - 4}}, .flags = PassedCheck,
+     .after = {{Object + 0x10, WritableEnd - 4}, {Inner, 0x67A00000}, {Inner + 4, 0}, {WritableEnd - 4, 0x67B00000}}, .flagsKnown = LogicFlags},
     {.patch = 67, .name = "first source and second destination running off their pages",
      .cpu = With(twoCopies, Eax, WritableEnd - 2), .data = {COPY_SOURCES, UNTOUCHED(Inner)},
      .stack = COPY_STACK(ReadOnlyEnd - 2), .corrupt = true, .gameFault = 0x981304,
@@ -625,7 +639,7 @@ const GuardCase cases[] = {
                  "(#2) Wrong parameters (to: 0x30001800, from: 0x30010ffe)!"}},
 
     {.patch = 68, .name = "field at +8", .cpu = objectInEsi, .data = {{Object, Other}, {Other + 8, 0x68680008}},
-     .exit = 0x88A81D, .registers = {{Edx, Other}, {Eax, 0x68680008}}},
+     .exit = 0x88A81D, .registers = {{Edx, Other}, {Eax, 0x68680008}}, .flags = PassedCheck, .flagsKnown = LogicFlags},
     {.patch = 68, .name = "null pointer at ESI", .cpu = objectInEsi, .corrupt = true, .gameFault = 0x88A81A,
      .exit = 0x88A860, .registers = {{Edx, 0}}, .reports = {"Link to 0x00000008 is faulty!"}},
     {.patch = 68, .name = "pointer at ESI not readable", .cpu = objectInEsi, .data = {{Object, NoAccess}},
@@ -642,8 +656,8 @@ const GuardCase cases[] = {
      .data = {callerAtFrame, {Other, 0x69000000}, {Other + 4, 0x69000004}, {Other + 0x1C, 0x6900001C},
               {Other + 0x20, 0x69000020}},
      .exit = 0x98131C,
-     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, Other + 0x20}, {Edi, Inner + 0x20}},
-     .after = {{Inner, 0x69000000}, {Inner + 4, 0x69000004}, {Inner + 0x1C, 0x6900001C}, {Inner + 0x20, 0}},
+     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, Other + 0x20}, {Edi, Inner + 0x20}}, .flags = PassedCheck,
+     .after = {{Inner, 0x69000000}, {Inner + 4, 0x69000004}, {Inner + 0x1C, 0x6900001C}, {Inner + 0x20, 0}}, .flagsKnown = LogicFlags,
      .unlikeGame = Eax},
     // Fewer than 8 dwords are not tested: the game goes on as it would.
     {.patch = 69, .name = "28 bytes from a null source", .cpu = With(With(libraryCopy, Ecx, 28), Esi, 0),
@@ -673,8 +687,8 @@ const GuardCase cases[] = {
      .cpu = With(With(libraryCopy, Esi, ReadOnlyEnd - 32), Edi, WritableEnd - 32),
      .data = {callerAtFrame, {ReadOnlyEnd - 32, 0x69000000}, {ReadOnlyEnd - 4, 0x6900001C}},
      .exit = 0x98131C,
-     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, ReadOnlyEnd}, {Edi, WritableEnd}},
-     .after = {{WritableEnd - 32, 0x69000000}, {WritableEnd - 4, 0x6900001C}}, .unlikeGame = Eax},
+     .registers = {{Eax, 0x00981500}, {Ecx, 0}, {Edx, 3}, {Esi, ReadOnlyEnd}, {Edi, WritableEnd}}, .flags = PassedCheck,
+     .after = {{WritableEnd - 32, 0x69000000}, {WritableEnd - 4, 0x6900001C}}, .flagsKnown = LogicFlags, .unlikeGame = Eax},
     {.patch = 69, .name = "last source dword past a page edge", .cpu = With(libraryCopy, Esi, WritableEnd - 28),
      .data = {callerAtFrame, {WritableEnd - 28, 0x69000000}}, .corrupt = true, .gameFault = 0x98131A,
      .exit = 0x981453, .registers = {{Eax, 0}, {Ecx, 8}, {Edx, 3}}, .flags = FaultVerdict,
