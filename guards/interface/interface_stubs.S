@@ -5,33 +5,6 @@
 // kept on the stack until that access is made, for the fault exit that wants it back.
 #include "patch/guard_frame.inc"
 
-// The frame's test_small_base, with the arguments of _KeepSmallAccess@8 in its
-// order: the address first (pushed last), then whether the access writes. The
-// frame's pushes them the other way round, so that a fixup's report would name
-// address 0 and a write. guarded_base uses this one from here on.
-    .purgem test_small_base
-.macro test_small_base kind, base, offset, fixup
-    cmp   \base, LOWEST_MAPPED - (\offset)
-    jb    .Lsmall_base\@
-    test  esp, 0
-    out_of_line
-.Lsmall_base\@:
-.ifc \kind, write
-    push  1
-.else
-.ifc \kind, read
-    push  0
-.else
-    .error "guarded_base: the kind is read or write"
-.endif
-.endif
-    push  \base
-    add   dword ptr [esp], \offset
-    call  _KeepSmallAccess@8        // keeps every register
-    jmp   \fixup
-    back_in_line
-.endm
-
 // patch 30, sub_51FE90: returns bit 3 of the byte at ECX+0x48 in EAX.
 guard_stub 30
     guarded_base read, ecx, 0x48, .Lfaulty30, movzx eax, byte ptr [ecx + 0x48]

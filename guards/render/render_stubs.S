@@ -2,7 +2,7 @@
 // carries out the game instructions it replaced; an access to game memory is
 // its own test (guarded), and a check is called only to report one that
 // faulted. The first access through a base in a pass tests in line that it
-// lies above the lowest mapped address (guarded_low_base): a null or small
+// lies above the lowest mapped address (guarded_base): a null or small
 // base takes the path of its fault with no exception. Where the game's access
 // lies in its code behind the exit, the stub reads the object's first word
 // as the test, with `test dword ptr [base], 0`, which leaves the flags of a
@@ -10,43 +10,7 @@
 // made.
 #include "patch/guard_frame.inc"
 
-// The frame's guarded_base and test_small_base, but for the order in which
-// the test hands _KeepSmallAccess@8 its arguments: whether the access writes
-// first, then the address, so that the address is its first argument (the
-// frame's push them the other way round, and a report of the access would
-// name 0 or 1 for the address).
-.macro guarded_low_base kind, base, offset, fixup, instruction:vararg
-    test_low_base \kind, \base, \offset, \fixup
-    guarded \fixup, \instruction
-.endm
-
-.macro test_low_base kind, base, offset, fixup
-    cmp   \base, LOWEST_MAPPED - (\offset)
-    jb    .Llow_base\@
-    test  esp, 0
-    out_of_line
-.Llow_base\@:
-    push_access_kind \kind
-    push  \base
-    add   dword ptr [esp], \offset
-    call  _KeepSmallAccess@8         // keeps every register
-    jmp   \fixup
-    back_in_line
-.endm
-
-.macro push_access_kind kind
-.ifc \kind, write
-    push  1
-.else
-.ifc \kind, read
-    push  0
-.else
-    .error "the kind of an access is read or write"
-.endif
-.endif
-.endm
-
-// guarded_low_base for a read of element `index` (4 bytes each) of the array
+// guarded_base for a read of element `index` (4 bytes each) of the array
 // at `base`: a base below LOWEST_MAPPED is tested out of line by the
 // element's own address, which goes to `fixup` when it lies below too, as its
 // fault would; an element the index takes above it is read as the game reads
@@ -89,10 +53,10 @@ guard_stub 51
 // other added to it, the same sum: its load is the test and nothing is done
 // before it. ECX of the site waits on the stack for the way out.
 guard_stub 52
-    guarded_low_base read, eax, 0x48, .Lfaulty52, fld dword ptr [eax + 0x48]
+    guarded_base read, eax, 0x48, .Lfaulty52, fld dword ptr [eax + 0x48]
     push  ecx
-    guarded_low_base read, esi, 0x5DC, .Lunreadable52, mov ecx, [esi + 0x5DC]
-    guarded_low_base read, ecx, 0x94, .Lunreadable52, fadd dword ptr [ecx + 0x94]
+    guarded_base read, esi, 0x5DC, .Lunreadable52, mov ecx, [esi + 0x5DC]
+    guarded_base read, ecx, 0x94, .Lunreadable52, fadd dword ptr [ecx + 0x94]
     lea   esp, [esp + 4]
     mov   ecx, edi
     exit_resume 52
@@ -114,8 +78,8 @@ guard_stub 53
     mov   esi, [esp + 0x10]
     push  edi
     mov   edi, [esp + 0x18]
-    guarded_low_base read, esi, 0, .Lfaulty53, test dword ptr [esi], 0
-    guarded_low_base read, eax, 0x7C, .Lno_type53, cmp byte ptr [eax + 0x7C], 0x2A
+    guarded_base read, esi, 0, .Lfaulty53, test dword ptr [esi], 0
+    guarded_base read, eax, 0x7C, .Lno_type53, cmp byte ptr [eax + 0x7C], 0x2A
     exit_if b, 0x68DD6B
     exit_resume 53
     far_code
@@ -133,7 +97,7 @@ guard_stub 53
 // ECX.
 guard_stub 54
     lea   esi, [esi + 1]
-    guarded_low_base read, esi, 0, .Lfaulty54, movzx si, byte ptr [esi]
+    guarded_base read, esi, 0, .Lfaulty54, movzx si, byte ptr [esi]
 .Lwindow54:
     add   si, ax
     shl   si, cl
@@ -154,7 +118,7 @@ guard_stub 54
 
 // patch 55, sub_6BB6B0: loads the float at EAX+8 and reserves stack space.
 guard_stub 55
-    guarded_low_base read, eax, 8, .Lfaulty55, fld dword ptr [eax + 8]
+    guarded_base read, eax, 8, .Lfaulty55, fld dword ptr [eax + 8]
     sub   esp, 0x14
     exit_resume 55
     far_code
@@ -166,7 +130,7 @@ guard_stub 55
 // patch 56, sub_6FF9C0: the head of a method of the object in ECX, which the
 // game reads behind the exit: the stub reads its first word as the test.
 guard_stub 56
-    guarded_low_base read, ecx, 0, .Lfaulty56, test dword ptr [ecx], 0
+    guarded_base read, ecx, 0, .Lfaulty56, test dword ptr [ecx], 0
     push  ebp
     push  esi
     push  edi
@@ -180,7 +144,7 @@ guard_stub 56
 // patch 57, NiVertexColorProperty::Unk_0E: entry DI of the table that
 // ESI+0x10 points at.
 guard_stub 57
-    guarded_low_base read, esi, 0x10, .Lno_table57, mov ecx, [esi + 0x10]
+    guarded_base read, esi, 0x10, .Lno_table57, mov ecx, [esi + 0x10]
     movzx eax, di
     guarded_element ecx, eax, .Lfaulty57, mov ecx, [ecx + 4 * eax]
     exit_resume 57
@@ -200,8 +164,8 @@ guard_stub 57
 guard_stub 58
     mov   esi, ecx
     push  eax
-    guarded_low_base read, esi, 0, .Lfaulty58, mov eax, [esi]
-    guarded_low_base read, eax, 0x18, .Lno_slot58, mov edx, [eax + 0x18]
+    guarded_base read, esi, 0, .Lfaulty58, mov eax, [esi]
+    guarded_base read, eax, 0x18, .Lno_slot58, mov edx, [eax + 0x18]
     lea   esp, [esp + 4]
     exit_resume 58
     far_code
@@ -220,8 +184,8 @@ guard_stub 58
 // the site waits on the stack for the way out.
 guard_stub 59
     push  eax
-    guarded_low_base read, esi, 0, .Lfaulty59, mov eax, [esi]
-    guarded_low_base read, eax, 0x60, .Lno_slot59, mov edx, [eax + 0x60]
+    guarded_base read, esi, 0, .Lfaulty59, mov eax, [esi]
+    guarded_base read, eax, 0x60, .Lno_slot59, mov edx, [eax + 0x60]
     lea   esp, [esp + 4]
     exit_resume 59
     far_code
@@ -238,7 +202,7 @@ guard_stub 59
 // the object's only bytes the game reads.
 guard_stub 60
     mov   esi, ecx
-    guarded_low_base read, esi, 8, .Lfaulty60, mov edx, [esi + 8]
+    guarded_base read, esi, 8, .Lfaulty60, mov edx, [esi + 8]
     xor   eax, eax
     exit_resume 60
     far_code
@@ -253,7 +217,7 @@ guard_stub 60
 // the next node behind the exit: the stub reads its first word as the test,
 // a null link ending the chain and any other below LOWEST_MAPPED bad in line.
 guard_stub 61
-    guarded_low_base read, esi, 0, .Lfaulty61, push dword ptr [esi]
+    guarded_base read, esi, 0, .Lfaulty61, push dword ptr [esi]
     guarded .Lnode_tail61, mov ecx, [esi + 4]
     mov   eax, esi
     pop   esi
@@ -281,7 +245,7 @@ guard_stub 61
 // which the game reads behind the exit: the stub reads its first word as the
 // test.
 guard_stub 65
-    guarded_low_base read, eax, 0, .Lfaulty65, test dword ptr [eax], 0
+    guarded_base read, eax, 0, .Lfaulty65, test dword ptr [eax], 0
     mov   ebp, [esp + 0x18]
     push  esi
     push  edi
@@ -295,9 +259,9 @@ guard_stub 65
 // of the vtable of the object in ESI. The field waits on the stack until the
 // slot is loaded, so that ECX is as at the site on every way out.
 guard_stub 66
-    guarded_low_base read, edi, 0x28, .Lfaulty66, push dword ptr [edi + 0x28]
-    guarded_low_base read, esi, 0, .Lno_slot66, mov eax, [esi]
-    guarded_low_base read, eax, 0x24, .Lno_slot66, mov edx, [eax + 0x24]
+    guarded_base read, edi, 0x28, .Lfaulty66, push dword ptr [edi + 0x28]
+    guarded_base read, esi, 0, .Lno_slot66, mov eax, [esi]
+    guarded_base read, eax, 0x24, .Lno_slot66, mov edx, [eax + 0x24]
     pop   ecx
     exit_resume 66
     far_code
@@ -313,8 +277,8 @@ guard_stub 66
 
 // patch 68, sub_88A7D0: the pointer at ESI, then its field at +8.
 guard_stub 68
-    guarded_low_base read, esi, 0, .Lno_pointer68, mov edx, [esi]
-    guarded_low_base read, edx, 8, .Lfaulty68, mov eax, [edx + 8]
+    guarded_base read, esi, 0, .Lno_pointer68, mov edx, [esi]
+    guarded_base read, edx, 8, .Lfaulty68, mov eax, [edx + 8]
     exit_resume 68
     far_code
 .Lno_pointer68:                          // the pointer counts as null
@@ -332,7 +296,7 @@ guard_stub 68
 // page. The later loads and stores lie on proven pages: they take no row.
 .macro dword_copy patch, dwords
 guard_stub \patch
-    guarded_low_base read, ebx, 0, .Lunreadable\patch, mov eax, [ebx]
+    guarded_base read, ebx, 0, .Lunreadable\patch, mov eax, [ebx]
     guarded .Lunreadable\patch, cmp eax, [ebx + 4*(\dwords-1)]
     push  eax
     lea   eax, [esi + 4*\dwords - 1]     // the copy's last byte
@@ -341,7 +305,7 @@ guard_stub \patch
     pop   eax
     jae   .Lcrosses\patch
 .Lcopy\patch:
-    guarded_low_base write, esi, 0, .Lfaulty\patch, mov [esi], eax
+    guarded_base write, esi, 0, .Lfaulty\patch, mov [esi], eax
     .irp k, 1, 2, 3
     .if \k < \dwords
     mov   eax, [ebx + 4*\k]
@@ -372,7 +336,7 @@ guard_stub \patch
 // stack, and the game behind the copies counts on the stack of two calls. The
 // routine's own accesses are the game's: the blocks are probed.
 guard_stub 67
-    guarded_low_base read, ebx, 0x0C, .Lno_object67, mov ecx, [ebx + 0x0C]
+    guarded_base read, ebx, 0x0C, .Lno_object67, mov ecx, [ebx + 0x0C]
     guarded .Lno_object67, mov [ebx + 0x10], eax
     mov   eax, [esp + 0x28]
     test_readable eax, 4, .Lfaulty_first67
@@ -423,7 +387,7 @@ guard_stub 69
     and   edx, 3
     cmp   ecx, 8
     exit_if b, 0x981344
-    guarded_low_base read, ebp, 0, .Lno_caller69, mov eax, [ebp]
+    guarded_base read, ebp, 0, .Lno_caller69, mov eax, [ebp]
     push  eax                            // the move's ECX dwords, whole:
     lea   eax, [4 * ecx]                 // the source readable, then the
     push  eax                            // destination writable

@@ -109,6 +109,9 @@ namespace {
 // The no-access page and the pages below and above it.
 bool IntoNoAccess(uint32_t value) { return value - BeforeNoAccessPage < 0x3000; }
 bool IntoNoAccessPage(uint32_t value) { return value - NoAccessPage < 0x1000; }
+// A pointer into the last bytes of the no-access page reaches the read-write
+// page above it, which has no counterpart below the lowest mapped address.
+bool ReachingThePageAbove(uint32_t value) { return value - (AfterNoAccessPage - 0x10) < 0x10; }
 const Register movedRegisters[] = {Eax, Ebx, Ecx, Edx, Esi, Edi, Ebp};
 }  // namespace
 
@@ -146,7 +149,8 @@ bool MovedToTheSmallBasePage(const GuardCase& c, GuardCase& moved) {
     bool any = false, beside = false;
     auto move = [&](uint32_t& value) {
         any = any || IntoNoAccessPage(value);
-        beside = beside || (IntoNoAccess(value) && !IntoNoAccessPage(value));
+        beside = beside || (IntoNoAccess(value) && !IntoNoAccessPage(value)) ||
+                 ReachingThePageAbove(value);
         value = MovedToTheSmallBasePage(value);
     };
     for (Register r : movedRegisters) move(RegisterIn(moved.cpu, r));

@@ -137,8 +137,9 @@ constexpr uint32_t SmallBasePage = 0x1000;
 uint32_t MovedToTheSmallBasePage(uint32_t value);
 // The case with every pointer into the no-access page moved into the
 // small-base page, and its words on the no-access page left out; false when
-// it has none, or a pointer into the pages beside the no-access page, which
-// have no counterpart there.
+// it has none, or a pointer into the pages beside the no-access page or
+// into its last bytes, reaching the page above: those have no counterpart
+// there.
 bool MovedToTheSmallBasePage(const GuardCase& c, GuardCase& moved);
 
 std::span<const ModelCall> ModelCalls();
