@@ -221,10 +221,7 @@ guard_stub 15
 // A small table is tested in line, the slot's address out of line.
 guard_stub 16
     guarded_base read, edi, 0x40, .Lunreadable_owner16, mov edx, [edi + 0x40]
-    cmp   edx, LOWEST_MAPPED
-    jb    .Lsmall_table16
-.Lslot16:
-    guarded .Lunreadable_table16, mov esi, [edx + ebx * 4]
+    guarded_element read, edx, ebx, edx+ebx*4, .Lunreadable_table16, mov esi, [edx + ebx * 4]
     test  esi, esi
     jz    .Lsound16                      // an empty slot
     test_small_base read, esi, 0x00, .Lsmall16
@@ -232,19 +229,6 @@ guard_stub 16
 .Lsound16:
     exit_resume 16
     far_code
-.Lsmall_table16:                        // the slot's address decides
-    push  esi
-    lea   esi, [edx + ebx * 4]
-    cmp   esi, LOWEST_MAPPED
-    jae   .Lmapped_slot16
-    push  0                              // a read
-    push  esi                            // kept for the report, as the read's fault
-    call  _KeepSmallAccess@8             // keeps every register
-    pop   esi
-    jmp   .Lunreadable_table16
-.Lmapped_slot16:
-    pop   esi
-    jmp   .Lslot16
 .Lsmall16:                               // the word of a read that faulted
     push  -1
 .Lfaulty16:                              // the check clears the slot
@@ -540,10 +524,7 @@ guard_stub 26
 // address computed in 32 bits; the game takes its own way for an entry
 // above 0x2C.
 guard_stub 27
-    cmp   ecx, LOWEST_MAPPED             // a small table; the entry's address out of line
-    jb    .Lsmall_table27
-.Lentry27:
-    guarded .Lfaulty27, mov eax, [ecx + eax * 4]
+    guarded_element read, ecx, eax, ecx+eax*4, .Lfaulty27, mov eax, [ecx + eax * 4]
     cmp   eax, 0x2C
     pop   ebx
     ja    .Labove27
@@ -551,19 +532,6 @@ guard_stub 27
 .Labove27:
     exit_skip 27
     far_code
-.Lsmall_table27:
-    push  eax
-    lea   eax, [ecx + eax * 4]
-    cmp   eax, LOWEST_MAPPED
-    jae   .Lmapped_entry27
-    push  0                              // a read
-    push  eax                            // kept for the report, as the read's fault
-    call  _KeepSmallAccess@8             // keeps every register
-    pop   eax
-    jmp   .Lfaulty27
-.Lmapped_entry27:
-    pop   eax
-    jmp   .Lentry27
 .Lfaulty27:                              // as for an entry above 0x2C, EAX the index
     report_fault Patch27Check
     pop   ebx

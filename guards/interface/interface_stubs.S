@@ -25,19 +25,9 @@ guard_stub 31
     lea   ecx, [esi + eax * 4]
     lea   esi, [eax + ecx]
     lea   edx, [esi + esi * 2 + 0x8A]
-    cmp   edi, LOWEST_MAPPED
-    jb    .Lsmall_record31
-.Lcell31:
-    test  esp, 0                         // the flags of a passed check
-    guarded .Lfaulty31, movzx ecx, word ptr [edi + edx * 4 + 4]
+    guarded_element read, edi, edx, edi+edx*4+4, .Lfaulty31, movzx ecx, word ptr [edi + edx * 4 + 4]
     exit_resume 31
     far_code
-.Lsmall_record31:
-    push  ecx
-    lea   ecx, [edi + edx * 4 + 4]
-    cmp   ecx, LOWEST_MAPPED
-    pop   ecx
-    jae   .Lcell31
 .Lfaulty31:
     report_fault Patch31Check
     xor   ecx, ecx
@@ -390,19 +380,10 @@ guard_stub 46
 // Only a small table can put the entry below the lowest mapped address: its
 // index decides, out of line.
 guard_stub 47
-    cmp   edx, LOWEST_MAPPED
-    jb    .Lsmall_table47
-.Lentry47:
-    guarded .Lfaulty47, cmp dword ptr [edx + ecx * 4], 0x2C
+    guarded_element read, edx, ecx, edx+ecx*4, .Lfaulty47, cmp dword ptr [edx + ecx * 4], 0x2C
     jne   .Lskip47
     exit_resume 47
     far_code
-.Lsmall_table47:
-    push  edx
-    lea   edx, [edx + ecx * 4]
-    cmp   edx, LOWEST_MAPPED
-    pop   edx
-    jae   .Lentry47
 .Lfaulty47:
     report_fault Patch47Check
 .Lskip47:

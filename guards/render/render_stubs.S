@@ -10,37 +10,10 @@
 // made.
 #include "patch/guard_frame.inc"
 
-// guarded_base for a read of element `index` (4 bytes each) of the array
-// at `base`: a base below LOWEST_MAPPED is tested out of line by the
-// element's own address, which goes to `fixup` when it lies below too, as its
-// fault would; an element the index takes above it is read as the game reads
-// it.
-.macro guarded_element base, index, fixup, instruction:vararg
-    cmp   \base, LOWEST_MAPPED
-    jb    .Lsmall_array\@
-.Lelement\@:
-    test  esp, 0
-    guarded \fixup, \instruction
-    out_of_line
-.Lsmall_array\@:
-    push_access_kind read
-    push  \index
-    lea   \index, [\base + 4 * \index]
-    cmp   \index, LOWEST_MAPPED
-    xchg  \index, [esp]             // the index back, the element's address in its place
-    jb    .Lsmall_element\@
-    lea   esp, [esp + 8]
-    jmp   .Lelement\@
-.Lsmall_element\@:
-    call  _KeepSmallAccess@8         // keeps every register
-    jmp   \fixup
-    back_in_line
-.endm
-
 // patch 51, sub_66C200: copies the float of element EAX of the array at ECX
 // into the stack slot at ESP+0x10.
 guard_stub 51
-    guarded_element ecx, eax, .Lfaulty51, fld dword ptr [ecx + 4 * eax]
+    guarded_element read, ecx, eax, ecx+4*eax, .Lfaulty51, fld dword ptr [ecx + 4 * eax]
     fstp  dword ptr [esp + 0x10]
     exit_resume 51
     far_code
@@ -146,7 +119,7 @@ guard_stub 56
 guard_stub 57
     guarded_base read, esi, 0x10, .Lno_table57, mov ecx, [esi + 0x10]
     movzx eax, di
-    guarded_element ecx, eax, .Lfaulty57, mov ecx, [ecx + 4 * eax]
+    guarded_element read, ecx, eax, ecx+4*eax, .Lfaulty57, mov ecx, [ecx + 4 * eax]
     exit_resume 57
     far_code
 .Lno_table57:                            // no table: the entry counts as null
