@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/dll/guarded_rows.h"
+#include "tests/dll/report_lines.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 #include "tests/rig/import_patch.h"
@@ -154,7 +155,8 @@ TEST(CrashLogFiles, EightThreadsReportingAtOnceLoseNoReport) {
 
         int reports[4] = {};
         std::string wrong;
-        EXPECT_TRUE(CountWholeReports(host.CrashLog(), reports, wrong)) << name << ": " << wrong;
+        EXPECT_TRUE(CountWholeReports(WithoutModuleLines(host.CrashLog()), reports, wrong))
+            << name << ": " << wrong;
         for (int p = 0; p < 4; ++p)
             EXPECT_EQ(reports[p], spread || p == 0 ? 15 : 0)
                 << name << ": reports of patch " << firingPatches[p];
