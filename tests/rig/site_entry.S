@@ -48,6 +48,17 @@ _RigEnter:
     sub   edi, GAME_ESP_BELOW
     and   edi, -16
     sub   edi, 4
+    // Above the stack words, up to the rig's frame, nothing is left of earlier
+    // calls: a report's search of the stack finds the rig's own callers.
+    mov   edx, edi
+    add   edi, STACK_WORDS * 4 - STACK_BELOW
+    mov   ecx, [_RigSavedEsp]
+    sub   ecx, edi
+    shr   ecx, 2
+    xor   eax, eax
+    cld
+    rep stosd
+    mov   edi, edx
 5:  mov   [_RigEntryEsp], edi
     sub   edi, STACK_BELOW
     mov   esi, offset _RigInStack
