@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/dll/report_lines.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -65,7 +66,8 @@ Played Play(const GuardCase& c, Placement placement) {
     PluginProbes.clear();
     Played played{PlayCase(c), "", "", 0};
     played.probes = ProbeText(PluginProbes);
-    played.log = Untimed(host.CrashLog());
+    // The lines naming modules read the test's own frames, unlike in each run.
+    played.log = WithoutModuleLines(Untimed(host.CrashLog()));
     played.beeps = host.Beeps();
     return played;
 }
