@@ -316,7 +316,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 if (inPlugin && !listed.count(c.patch)) {
                     ++pluginFaults;
                     ADD_FAILURE() << where << ", varied: " << exit.Describe()
-                                  << " inside Nuvrel.dll, and the README lists no unguarded "
+                                  << " inside Nuvrel.dll, and docs/guards.md lists no unguarded "
                                      "access of the patch";
                     continue;
                 }
