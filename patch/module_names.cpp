@@ -6,7 +6,9 @@
 // after MaxImages entries. An entry that a loading thread links in meanwhile
 // is passed over or seen whole (its links are set before it is linked); one
 // that an unloading thread frees meanwhile can at worst end the walk or lend
-// its name for that moment. Nothing is kept between reports.
+// its name for that moment. Nothing is kept between reports. The loader's
+// own functions (GetModuleHandleEx and the like) take the lock, and an
+// image's export directory holds the name it was linked with, not its file's.
 #include "patch/module_names.h"
 
 #include <windows.h>
@@ -66,9 +68,9 @@ struct Images {
 };
 
 void ReadImages(Images& images) {
-    const uint32_t head = ThreadBlockWord(TebProcess) + PebLoaderData;
     uint32_t loaderData, link;
-    if (!SafeRead32(head, &loaderData) || !SafeRead32(loaderData + LoaderLoadOrderList, &link))
+    if (!SafeRead32(ThreadBlockWord(TebProcess) + PebLoaderData, &loaderData) ||
+        !SafeRead32(loaderData + LoaderLoadOrderList, &link))
         return;
     while (link != loaderData + LoaderLoadOrderList && images.count < MaxImages) {
         Image read{0, 0, link};
