@@ -7,10 +7,13 @@
 #include <share.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <iterator>
+
+#include "patch/module_names.h"
 
 namespace {
 
@@ -27,11 +30,15 @@ constexpr uint8_t ModeWithRegisters = 0;
 constexpr uint8_t ModeFirstLineOnly = 2;
 constexpr uint8_t ModeSilent = 3;
 
-bool WritesLine(uint8_t reportMode, uint32_t hits) {
-    if (reportMode == ModeSilent) return false;
-    if (reportMode == ModeFirstLineOnly && hits > 1) return false;
-    return hits <= ReportLineLimit;
+// How many of a patch's reports write a line: its first ones, up to this.
+uint32_t LineCap(uint8_t reportMode) {
+    if (reportMode == ModeSilent) return 0;
+    return reportMode == ModeFirstLineOnly ? 1 : ReportLineLimit;
 }
+
+// A log of this size or more is set aside at Load.
+constexpr DWORD SetAsideBytes = 1 << 20;
+constexpr wchar_t SetAsideSuffix[] = L".1";
 
 // The plugin's writers take turns at the file, in the process alone and
 // free of kernel calls while nobody waits: a flag under a slim lock, and a
@@ -112,9 +119,17 @@ bool CrashLogPath(int place, wchar_t (&path)[MAX_PATH + 1]) {
     return true;
 }
 
-void WriteRegisterLine(FILE* log, const RegisterSnapshot& registers) {
-    std::fprintf(log, RegisterLineFormat, registers.eax, registers.ebx, registers.ecx,
-                 registers.edx, registers.esi, registers.edi, registers.esp, registers.ebp);
+// The register line, the lines naming the modules behind the game's stack and
+// registers, and the empty line that ends the report, which the register
+// line's format holds at its end.
+void WriteRegisterLines(FILE* log, const RegisterSnapshot& registers) {
+    char line[sizeof RegisterLineFormat + 8 * 8];
+    const int length = std::snprintf(line, sizeof line, RegisterLineFormat, registers.eax,
+                                     registers.ebx, registers.ecx, registers.edx, registers.esi,
+                                     registers.edi, registers.esp, registers.ebp);
+    std::fwrite(line, 1, length - 1, log);
+    WriteModuleLines(log, registers);
+    std::fputs("\n", log);
 }
 
 // A plain line.
@@ -142,6 +157,22 @@ HANDLE OpenCrashLogFile() {
     return INVALID_HANDLE_VALUE;
 }
 
+// Appends `text` with the system's file functions alone.
+void AppendText(const char* text) {
+    const HANDLE file = OpenCrashLogFile();
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written;
+    for (const char* piece = text; *piece;) {
+        const char* end = piece;
+        while (*end && *end != '\n') ++end;
+        WriteFile(file, piece, end - piece, &written, nullptr);
+        if (!*end) break;
+        WriteFile(file, "\r\n", 2, &written, nullptr);
+        piece = end + 1;
+    }
+    CloseHandle(file);
+}
+
 }  // namespace
 
 // Appended in text mode, so each "\n" reaches the disk as CR LF. Deny-write
@@ -164,23 +195,45 @@ void CrashLogLine(const char* format, ...) {
     va_end(arguments);
 }
 
-// Each "\n" goes out as CR LF, as a line in text mode does; the text is
-// written in pieces between its line ends.
 void CrashLogText(const char* text) {
     const KeptLastError kept;
     const FileTurn turn;
-    const HANDLE file = OpenCrashLogFile();
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written;
-    for (const char* piece = text; *piece;) {
-        const char* end = piece;
-        while (*end && *end != '\n') ++end;
-        WriteFile(file, piece, end - piece, &written, nullptr);
-        if (!*end) break;
-        WriteFile(file, "\r\n", 2, &written, nullptr);
-        piece = end + 1;
+    AppendText(text);
+}
+
+// Once the process's other threads are gone, no writer is left to take turns
+// with, and a turn or the lock of the turns that one of them held when it
+// ended is never given back: the lines are written without a turn. Nor with
+// the C runtime, whose locks such a thread may hold as well.
+void WriteSessionCounts(std::span<const PatchEntry> table) {
+    for (size_t patch = 0; patch < table.size(); ++patch) {
+        const PatchRecord& record = *table[patch].record;
+        const uint32_t hits = table[patch].counter->hits;
+        const uint32_t lines = std::min(hits, LineCap(record.reportMode));
+        if (hits == lines) continue;
+        char line[sizeof record.label + 100];
+        wsprintfA(line,
+                  "Patch %d (%s) prevented %u crashes this session; the first %u are written "
+                  "above\n",
+                  static_cast<int>(patch), record.label, hits, lines);
+        AppendText(line);
     }
-    CloseHandle(file);
+}
+
+// Set aside under the name with the suffix, in place of an older log there.
+void SetAsideLargeCrashLogs() {
+    wchar_t path[MAX_PATH + 1], setAside[MAX_PATH + std::size(SetAsideSuffix)];
+    for (int place = 0; place < CrashLogPlaces; ++place) {
+        WIN32_FILE_ATTRIBUTE_DATA file;
+        if (!CrashLogPath(place, path) ||
+            !GetFileAttributesExW(path, GetFileExInfoStandard, &file) ||
+            (file.nFileSizeHigh == 0 && file.nFileSizeLow < SetAsideBytes))
+            continue;
+        const size_t length = wcslen(path);
+        std::memcpy(setAside, path, length * sizeof(wchar_t));
+        std::memcpy(setAside + length, SetAsideSuffix, sizeof SetAsideSuffix);
+        MoveFileExW(path, setAside, MOVEFILE_REPLACE_EXISTING);
+    }
 }
 
 void FormatAsctime(const tm& time, char (&text)[25]) {
@@ -204,7 +257,7 @@ void CrashReport(PatchCounter& counter, const PatchRecord& record, const Registe
     const uint32_t hits = InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter.hits));
     if (hits == 1)
         for (int beep = 0; beep < 3; ++beep) MessageBeep(0xFFFFFFFF);
-    if (!WritesLine(record.reportMode, hits)) return;
+    if (hits > LineCap(record.reportMode)) return;
 
     // The asctime form, with a tab where asctime puts its newline.
     const time_t now = std::time(nullptr);
@@ -227,7 +280,7 @@ void CrashReport(PatchCounter& counter, const PatchRecord& record, const Registe
     std::vfprintf(log, format, arguments);
     va_end(arguments);
     std::fputs("\n", log);
-    if (record.reportMode == ModeWithRegisters) WriteRegisterLine(log, snapshot);
+    if (record.reportMode == ModeWithRegisters) WriteRegisterLines(log, snapshot);
     std::fflush(log);
     std::fclose(log);
 }

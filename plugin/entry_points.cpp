@@ -12,8 +12,13 @@
 uint32_t HostHandle = 0xFFFFFFFF;
 
 // Nothing to set up or release: the diagnostic log is opened by static
-// initialisation and closed by its exit-time handler.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+// initialisation and closed by its exit-time handler. At the process's end,
+// once its other threads are gone, the session's counts; an unload writes
+// none.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID processEnds) {
+    if (reason == DLL_PROCESS_DETACH && processEnds) WriteSessionCounts(PatchTable);
+    return TRUE;
+}
 
 namespace {
 
@@ -61,7 +66,8 @@ bool ZORVPlugin_Query(const HostInterface* host, PluginDescriptor* descriptor) {
 // tested again. The handle is fetched in the editor too; the game's code is
 // patched only outside it, with the patches that Nuvrel.ini leaves on, and
 // the stubs are watched for faults before the first of them can run; from
-// then on the plugin stays loaded.
+// then on the plugin stays loaded. A large crash log is set aside before the
+// first line that Load may write.
 bool ZORVPlugin_Load(const HostInterface* host) {
     LogMessage("load");
     ComputeBuildStamp();
@@ -69,6 +75,7 @@ bool ZORVPlugin_Load(const HostInterface* host) {
     HostHandle = host->handleFunction();
     if (host->editorFlag == 0) {
         StayLoaded();
+        SetAsideLargeCrashLogs();
         WatchStubFaults();
         Installer(ReadPatchSwitches());
     }

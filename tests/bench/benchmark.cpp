@@ -634,7 +634,10 @@ int main() {
         reportLine = Median(lines);
         firstReport = Median(first);
         load = Median(loads);
-        std::printf("\nA report that writes its line (patch %d): %.1f us\n", c.patch, reportLine);
+        std::printf(
+            "\nA report that writes its lines (patch %d: the report, its registers and the lines "
+            "naming modules): %.1f us\n",
+            c.patch, reportLine);
         std::printf("The first report of a patch, with three beeps: %.1f us\n", firstReport);
         std::printf("Load, with every site installed: %.1f us\n", load);
     }
@@ -679,7 +682,7 @@ int main() {
     // missed only against that build's run in the same hour.
     if (reporting)
         std::printf(
-            "  a report that writes its line: %.1f us, a first report: %.1f us, Load: "
+            "  a report that writes its lines: %.1f us, a first report: %.1f us, Load: "
             "%.1f us: against the build before, run in the same hour\n",
             reportLine, firstReport, load);
     return 0;

@@ -2,17 +2,22 @@
 // the report goes to the temporary folder, and when that fails too it is
 // lost, and nothing else is; when game threads report at once, every report
 // reaches Nuvrel.log whole; the game thread's last-error value and errno
-// come through every report as they went in.
+// come through every report as they went in; a large log is set aside at
+// Load; and a session's end counts the reports its lines left out.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/dll/guarded_rows.h"
+#include "tests/dll/report_lines.h"
+#include "tests/dll/session.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 #include "tests/rig/import_patch.h"
@@ -154,7 +159,8 @@ TEST(CrashLogFiles, EightThreadsReportingAtOnceLoseNoReport) {
 
         int reports[4] = {};
         std::string wrong;
-        EXPECT_TRUE(CountWholeReports(host.CrashLog(), reports, wrong)) << name << ": " << wrong;
+        EXPECT_TRUE(CountWholeReports(WithoutModuleLines(host.CrashLog()), reports, wrong))
+            << name << ": " << wrong;
         for (int p = 0; p < 4; ++p)
             EXPECT_EQ(reports[p], spread || p == 0 ? 15 : 0)
                 << name << ": reports of patch " << firingPatches[p];
@@ -322,6 +328,95 @@ TEST(CrashLogFiles, AGuardKeepsTheGameThreadsLastErrorAndErrno) {
         for (const std::string& file : files) RemovePath(file);
     }
     RemovePath(FallbackLog);
+}
+
+// At Load a log of 1 MiB or more, at whichever place, is set aside as
+// Nuvrel.log.1 there, in place of an older one, and the report begins a new
+// log; a smaller one is appended to.
+TEST(CrashLogFiles, ALargeLogIsSetAsideAtLoadASmallerOneAppendedTo) {
+    const struct {
+        const char* name;
+        int place;  // Nuvrel.log, C:\Nuvrel.log, the temporary one; the ones before are closed
+        size_t bytes;
+        bool setAside;
+    } rows[] = {
+        {"1.1 MiB in the game's folder", 0, 1153434, true},
+        {"a byte short of 1 MiB in the game's folder", 0, (1 << 20) - 1, false},
+        {"1 MiB at C:\\", 1, 1 << 20, true},
+        {"1.1 MiB in the temporary folder", 2, 1153434, true},
+    };
+    for (const auto& row : rows) {
+        RemovePath(FallbackLog);
+        HostModel host;
+        const MovedTemporaryFolder temporary;
+        const std::string places[3] = {"Nuvrel.log", FallbackLog, temporary.CrashLogPath()};
+        const std::string path = places[row.place], older = path + ".1";
+        ASSERT_TRUE(CloseLogPlaces(row.place, temporary)) << row.name;
+        const std::string old = std::string(row.bytes - 2, 'x') + "\r\n";
+        WriteBytes(path, old);
+        WriteBytes(older, "the older log\r\n");
+        ASSERT_TRUE(host.Start()) << row.name;
+        ASSERT_TRUE(PlayCase(Firing(14)).exit.Trapped()) << row.name;
+
+        const std::string log = ReadBytes(path);
+        const size_t report = log.find("\tNVRL build ");
+        EXPECT_NE(report, std::string::npos) << row.name;
+        EXPECT_EQ(report, (row.setAside ? 0 : old.size()) + 24)
+            << row.name << ": the report's place";
+        EXPECT_EQ(ReadBytes(older), row.setAside ? old : "the older log\r\n") << row.name;
+        RemovePath(older);
+    }
+    RemovePath(FallbackLog);
+}
+
+}  // namespace
+
+// The session of the next test, in a process of its own: 20 reports of patch
+// 2, of which 15 write a line, and 3 of patch 14, then the process ends with
+// the plugin loaded, as a game's does.
+int PlaySessionToItsEnd() {
+    HostModel* const host = new HostModel;  // gone with the process
+    if (!host->Start()) return 1;
+    for (int report = 0; report < 20; ++report) PlayCase(FindCase(2, "unreadable node"));
+    for (int report = 0; report < 3; ++report) PlayCase(Firing(14));
+    ExitProcess(0);
+}
+
+namespace {
+
+TEST(CrashLogFiles, TheSessionsEndCountsThePatchesWhoseReportsPassedTheirLines) {
+    const ScratchDirectory scratch;
+    // The child's game folder, made in its temporary folder, stays there.
+    const MovedTemporaryFolder temporary;
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string command = std::string("\"") + program + "\" " + PlaySessionFlag;
+    STARTUPINFOA startup{sizeof startup};
+    PROCESS_INFORMATION child;
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &child));
+    const bool ended = WaitForSingleObject(child.hProcess, 60000) == WAIT_OBJECT_0;
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(child.hProcess, &code);
+    if (!ended) TerminateProcess(child.hProcess, 1);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    ASSERT_TRUE(ended) << "the session never ended";
+    EXPECT_EQ(code, 0u);
+
+    const std::string folder = temporary.CrashLogPath().substr(
+        0, temporary.CrashLogPath().size() - std::strlen("Nuvrel.log"));
+    const std::string log =
+        ReadBytes(folder + "nuvrel-" + std::to_string(child.dwProcessId) + "-0\\Nuvrel.log");
+    for (const auto& [patch, lines] : {std::pair{2, 15}, std::pair{14, 3}})
+        EXPECT_EQ(Count(log, std::string(FindGuardedSite(patch)->label) + ").\t"), lines)
+            << "report lines of patch " << patch << "\n"
+            << log;
+    const std::string counted = "Patch 2 (" + std::string(FindGuardedSite(2)->label) +
+                                ") prevented 20 crashes this session; the first 15 are written "
+                                "above\r\n";
+    EXPECT_TRUE(log.ends_with("\r\n\r\n" + counted)) << log;
+    EXPECT_EQ(Count(log, "this session"), 1) << log;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "tests/dll/report_lines.h"
 #include "tests/frame/frame_state.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
@@ -304,7 +305,7 @@ void ExpectReports(FrameStubs& stubs, const char* stub, const char* header,
         EXPECT_EQ(Hex(exit.address), c.message ? "0x00be01a0" : "0x00be0190") << where;
         ExpectRegistersOf(exit, cpu, where);
         EXPECT_EQ(exit.EspMoved(), -4) << where << ": the stub's push";
-        const std::string log = ReadBytes("Nuvrel.log");
+        const std::string log = WithoutModuleLines(ReadBytes("Nuvrel.log"));
         if (!c.message) {
             EXPECT_EQ(log, "") << where;
             continue;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "guards/patch_table.h"
+#include "tests/dll/report_lines.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -150,7 +151,7 @@ void ExpectCorruptCase(const GuardCase& c, Placement placement) {
     ASSERT_TRUE(host.Start()) << where;
     ExpectStatedResults(c, PlayCase(c), where);
 
-    const std::string log = host.CrashLog();
+    const std::string log = WithoutModuleLines(host.CrashLog());
     const GuardedSite& site = *FindGuardedSite(c.patch);
     char header[160];
     std::snprintf(header, sizeof header, " prevented crash at offset 0x%08x (eip: 0x%08x, %s).\t",
@@ -312,7 +313,7 @@ TEST(GuardReport, ReadOnlyPreviousNodeAtPatch0) {
         FileBuildDate(PluginFile) +
         " prevented crash at offset 0x000016a2 \\(eip: 0x004016a2, sub_401690\\)\\.\t"
         "Link to 0x3001010c is faulty!\r\n");
-    const std::string log = host.CrashLog();
+    const std::string log = WithoutModuleLines(host.CrashLog());
     std::smatch match;
     ASSERT_TRUE(std::regex_search(log, match, report)) << log;
     EXPECT_EQ(match.position(0), 0) << log;

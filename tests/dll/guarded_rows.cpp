@@ -43,16 +43,11 @@ RowAtFault FirstRowOfACorruptCase(const HostModel& host, int otherThan) {
 
 std::set<int> PatchesWithListedUnguardedAccesses() {
     std::set<int> patches;
-    std::ifstream readme(SOURCE_README);
-    bool inSection = false;
+    std::ifstream page(GUARDS_PAGE);
     const std::regex row(R"(^\|\s*(\d+)\s*\|\s*`)");
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("## ", 0) == 0) {
-            inSection = line.rfind("## What a guard does and does not catch", 0) == 0;
-            continue;
-        }
+    for (std::string line; std::getline(page, line);) {
         std::smatch match;
-        if (inSection && std::regex_search(line, match, row)) patches.insert(std::stoi(match[1]));
+        if (std::regex_search(line, match, row)) patches.insert(std::stoi(match[1]));
     }
     return patches;
 }

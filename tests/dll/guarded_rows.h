@@ -31,9 +31,9 @@ struct RowAtFault {
 };
 RowAtFault FirstRowOfACorruptCase(const HostModel& host, int otherThan = -1);
 
-// The patches with an access on the README's list of unguarded accesses, in
-// its section "What a guard does and does not catch": table lines that start
-// with the patch number and the instruction.
+// The patches with an access on the list of unguarded accesses in
+// docs/guards.md: table lines that start with the patch number and the
+// instruction.
 std::set<int> PatchesWithListedUnguardedAccesses();
 
 // While one lives, the row of `instruction` names no instruction.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/dll/guarded_rows.h"
+#include "tests/dll/report_lines.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -84,7 +85,8 @@ Played Play(const GuardCase& c, Placement placement) {
     const FaultsNoted faults;
     Played played{PlayCase(c), "", "", 0, {}};
     played.probes = ProbeText(PluginProbes);
-    played.log = Untimed(host.CrashLog());
+    // The lines naming modules read the test's own frames, unlike in each run.
+    played.log = WithoutModuleLines(Untimed(host.CrashLog()));
     played.beeps = host.Beeps();
     played.faultsTouched = faults.touched;
     return played;

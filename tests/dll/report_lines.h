@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 inline std::string RegisterLine(uint32_t eax, uint32_t ebx, uint32_t ecx, uint32_t edx,
@@ -20,4 +21,12 @@ inline std::string FirstRegisterLine(const std::string& log) {
     const size_t at = log.find("\t\t\t\t\teax=");
     if (at == std::string::npos) return "";
     return log.substr(at, log.find('\n', at) + 1 - at);
+}
+
+// A log without the lines a report writes between its register line and its
+// empty line to name the modules behind the game's stack and registers
+// ("called from: ", "modules: "), for the tests of the other lines.
+inline std::string WithoutModuleLines(const std::string& log) {
+    static const std::regex moduleLines("\t{5}(called from|modules): [^\r\n]*\r\n");
+    return std::regex_replace(log, moduleLines, "");
 }

@@ -15,6 +15,7 @@
 
 #include "patch/patch_record.h"
 #include "tests/dll/guarded_rows.h"
+#include "tests/dll/report_lines.h"
 #include "tests/game/guard_cases.h"
 #include "tests/rig/host_model.h"
 
@@ -315,7 +316,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
                 if (inPlugin && !listed.count(c.patch)) {
                     ++pluginFaults;
                     ADD_FAILURE() << where << ", varied: " << exit.Describe()
-                                  << " inside Nuvrel.dll, and the README lists no unguarded "
+                                  << " inside Nuvrel.dll, and docs/guards.md lists no unguarded "
                                      "access of the patch";
                     continue;
                 }
@@ -336,7 +337,7 @@ TEST(FaultSweep, NoGuardFaultsWhateverBadPointersItsChecksMeet) {
         }
         // Beside the reports, one line with the registers for the first fault
         // at an untested access in the stub.
-        const std::string log = host.CrashLog();
+        const std::string log = WithoutModuleLines(host.CrashLog());
         const int unguardedLines = untestedInStub ? 1 : 0;
         EXPECT_EQ(Occurrences(log, "Unguarded game access to"), unguardedLines)
             << "patch " << site.patch << ": " << untestedInStub

@@ -16,6 +16,7 @@ double RigX87Values[8];
 uint32_t RigTarget;
 uint32_t RigSavedEsp;
 uint32_t RigEntryEsp;
+uint32_t RigChosenEntryEsp = 0;
 uint32_t RigCarvedTo = 0xFFFFFFFF;  // the lowest stack address carved so far
 }
 

@@ -64,6 +64,10 @@ struct SiteExit {
 };
 
 SiteExit RunSite(uint32_t address, const SiteEntry& entry);
+// The game's ESP at entry for the runs that follow, in place of the rig's
+// choice, which 0 brings back: an address in the stack carved below the
+// rig's own frame, at least 4 KiB and a page below a run's entry ESP.
+extern "C" uint32_t RigChosenEntryEsp;
 
 // Runs that end without an exception, for timing: an exit that jumps to
 // LeaveAddress() ends the run there. PrepareRun sets the state of every run

@@ -38,14 +38,28 @@ _RigEnter:
     mov   esp, [_RigSavedEsp]
 4:
 
-    // The game's ESP as at the first instruction of a function called from
+    // The game's ESP chosen by the test, or as at the first instruction of a function called from
     // 16-byte aligned code (12 modulo 16), so that game code which aligns
     // its stack moves ESP by the same amount in every run.
+    mov   edi, [_RigChosenEntryEsp]
+    test  edi, edi
+    jnz   5f
     mov   edi, [_RigSavedEsp]
     sub   edi, GAME_ESP_BELOW
     and   edi, -16
     sub   edi, 4
-    mov   [_RigEntryEsp], edi
+    // Above the stack words, up to the rig's frame, nothing is left of earlier
+    // calls: a report's search of the stack finds the rig's own callers.
+    mov   edx, edi
+    add   edi, STACK_WORDS * 4 - STACK_BELOW
+    mov   ecx, [_RigSavedEsp]
+    sub   ecx, edi
+    shr   ecx, 2
+    xor   eax, eax
+    cld
+    rep stosd
+    mov   edi, edx
+5:  mov   [_RigEntryEsp], edi
     sub   edi, STACK_BELOW
     mov   esi, offset _RigInStack
     mov   ecx, STACK_WORDS

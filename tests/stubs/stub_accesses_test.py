@@ -3,9 +3,9 @@
 every instruction in the stubs' code that addresses
 memory through a register other than ESP (or EBP at a site where the game
 keeps its frame pointer there) must have a row in the table of guarded
-accesses, or stand on the README's short list of unguarded accesses.
+accesses, or stand on the short list of unguarded accesses in docs/guards.md.
 
-Usage: stub_accesses_test.py BUILD_DIR README"""
+Usage: stub_accesses_test.py BUILD_DIR GUARDS_PAGE"""
 import re
 import subprocess
 import sys
@@ -82,23 +82,19 @@ def registers_addressed(instruction):
     return used
 
 
-def short_list(readme):
-    """The README's unguarded accesses: table lines `| patch | `instruction` | why |`
-    in its section "What a guard does and does not catch"."""
+def short_list(page):
+    """The documented unguarded accesses: table lines `| patch | `instruction` | why |`
+    of docs/guards.md."""
     listed = set()
-    section = False
-    for line in open(readme, encoding="utf-8"):
-        if line.startswith("## "):
-            section = line.strip() == "## What a guard does and does not catch"
-            continue
+    for line in open(page, encoding="utf-8"):
         match = re.match(r"\|\s*(\d+)\s*\|\s*`([^`]+)`\s*\|", line)
-        if section and match:
+        if match:
             listed.add((int(match.group(1)), normalized(match.group(2))))
     return listed
 
 
 def main():
-    build, readme = sys.argv[1], sys.argv[2]
+    build, page = sys.argv[1], sys.argv[2]
     found = symbols(build + "/Nuvrel.map")
     dll = build + "/Nuvrel.dll"
     entries = sorted((address, int(name[5:-4])) for name, address in found.items()
@@ -111,7 +107,7 @@ def main():
               for name, address, size in stub_code_sections(build + "/Nuvrel.map")
               if size and not begin <= address < address + size <= end]
     rows = table_rows(dll, found["GuardedAccessesBegin"], found["GuardedAccessesEnd"])
-    listed = short_list(readme)
+    listed = short_list(page)
     accesses = 0
     seen_rows = set()
     for address, instruction in instructions(dll, begin, end):
@@ -132,7 +128,7 @@ def main():
             seen_rows.add(address)
             continue
         if (patch, normalized(instruction)) not in listed:
-            faults.append("patch %s, %#x: %s has no row and is not on the README's list"
+            faults.append("patch %s, %#x: %s has no row and is not on the list of docs/guards.md"
                           % (patch, address, instruction))
     for address in sorted(set(rows) - seen_rows):
         if begin <= address < end:

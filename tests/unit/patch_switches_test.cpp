@@ -1,6 +1,6 @@
 // The settings file's [Patches] section as other systems hand it out, and
 // the files that document the patch table: the shipped Nuvrel.ini and the
-// README's table, both checked against the table itself.
+// table of docs/patches.md, both checked against the table itself.
 #include "plugin/patch_switches.h"
 
 #include <gtest/gtest.h>
@@ -133,16 +133,14 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" `\"") - first + 1);
 }
 
-// The README's table of the patches, in its section "What each patch
-// guards": a row for every patch in order, with the table's label and site.
-TEST(ReadmePatchTable, NamesEveryPatchWithItsLabelAndSite) {
-    const std::string readme = ReadBytes(BesideThisProgram("README.md"));
-    ASSERT_NE(readme, "") << "README.md beside the test program";
+// The table of the patches in docs/patches.md: a row for every patch in
+// order, with the table's label and site.
+TEST(DocumentedPatchTable, NamesEveryPatchWithItsLabelAndSite) {
+    const std::string page = ReadBytes(BesideThisProgram("patches.md"));
+    ASSERT_NE(page, "") << "patches.md beside the test program";
     int patch = 0;
-    bool inSection = false;
-    for (const std::string& line : LinesOf(readme, "\n")) {
-        if (line.starts_with("## ")) inSection = line.starts_with("## What each patch guards");
-        if (!inSection || !line.starts_with("| ")) continue;
+    for (const std::string& line : LinesOf(page, "\n")) {
+        if (!line.starts_with("| ")) continue;
         const std::vector<std::string> cells = LinesOf(line.substr(1), "|");
         if (cells.size() < 3 || Trim(cells[0]).find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -155,7 +153,7 @@ TEST(ReadmePatchTable, NamesEveryPatchWithItsLabelAndSite) {
         EXPECT_EQ(Trim(cells[2]), site) << line;
         ++patch;
     }
-    EXPECT_EQ(patch, PatchCount) << "rows of the README's patch table";
+    EXPECT_EQ(patch, PatchCount) << "rows of the documented patch table";
 }
 
 }  // namespace
