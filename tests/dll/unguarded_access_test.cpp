@@ -218,7 +218,9 @@ TEST(UnguardedAccess, ASecondLoadAddsNoHandlerAndTheLoadedPluginStays) {
         EXPECT_EQ(lines, 1u) << log;
     }
     ASSERT_NE(GetModuleHandleA("Nuvrel.dll"), nullptr) << "the loaded plugin was unloaded";
-    // The stub, entered as its jump would, still has its fault taken.
+    // The stub, entered as its jump would, still has its fault taken; its
+    // report goes to a folder of this test's.
+    const ScratchDirectory directory;
     PrepareGameData(faulting->data, CaseDataWords);
     const SiteExit exit = RunSite(stub, EntryOf(*faulting));
     ASSERT_TRUE(exit.Trapped()) << "patch " << faulting->patch << ": " << exit.Describe();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "guards/patch_table.h"
 #include "tests/rig/import_patch.h"
 #include "tests/rig/site_driver.h"
 
@@ -196,7 +197,13 @@ void HostModel::StopRecordingProbes() {
         if (probeEntries[write]) WriteCode(probeEntries[write], probeBytes[write], 5);
 }
 
+// The host's session ends here, though a loaded plugin stays in the process:
+// its counts go back to 0, so that the process's end reports no session the
+// test has already looked at, into whatever folder is current by then.
 HostModel::~HostModel() {
+    for (int patch = 0; plugin && patch < PatchCount; ++patch)
+        if (const uint32_t counter = PluginSymbol("Patch" + std::to_string(patch) + "Counter"))
+            *reinterpret_cast<uint32_t*>(counter) = 0;
     if (plugin) FreeLibrary(plugin);
     RestoreGameImage();
 }
