@@ -89,4 +89,5 @@ void WatchStubFaults() {
     // long as the jumps into the stubs, for the life of the process: another
     // module's exit code may still run the game's code through a site.
     watcher = AddVectoredExceptionHandler(1, HandleStubFault);
+    if (watcher) VectoredHandlerServesRows = 1;
 }

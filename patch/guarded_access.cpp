@@ -21,6 +21,7 @@ const GuardedAccess* RowOf(const void* instruction) {
 }  // namespace
 
 CodeRange GameCode;
+uint8_t VectoredHandlerServesRows;
 
 bool IsMemoryFault(const EXCEPTION_RECORD& exception) {
     switch (exception.ExceptionCode) {

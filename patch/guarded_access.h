@@ -38,6 +38,10 @@ bool IsMemoryFault(const EXCEPTION_RECORD& exception);
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context);
 
 extern "C" {
+// Nonzero once the plugin's vectored handler serves the table's rows: the
+// probes then link no exception registration record of their own.
+extern uint8_t VectoredHandlerServesRows;
+
 // Keeps the address a guarded access faulted at, or would have (a small base
 // tested in line), and whether it writes there, for LastFaultedAccess. Keeps
 // the last-error value. Before Load there is nowhere to keep it: only the

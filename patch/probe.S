@@ -1,13 +1,14 @@
 // Probes of game memory that never fault: they answer as IsBadReadPtr and
 // IsBadWritePtr do, touching one byte on each page of the span (its first
 // byte, then the first byte of every later page: a page is readable or
-// writable as a whole, and so is its guard) under an exception registration
-// record of their own, linked into this thread's handler chain (fs:[0]) on
-// the stack, the only place the system accepts one. Each touch has its row in
-// the table of guarded accesses: GuardedAccessHandler, or the plugin's
-// vectored handler ahead of it, takes a fault of the touch, gives a guard
-// page its guard back, and continues at the probe's Failed label. Only EAX
-// changes (see guard.h).
+// writable as a whole, and so is its guard). Each touch has its row in the
+// table of guarded accesses: the plugin's vectored handler, from Load on,
+// takes a fault of the touch, gives a guard page its guard back, and
+// continues at the probe's Failed label. Before Load, when no vectored
+// handler stands (VectoredHandlerServesRows), GuardedAccessHandler does, under
+// an exception registration record of the probe's own, linked into this
+// thread's handler chain (fs:[0]) on the stack, the only place the system
+// accepts one. Only EAX changes (see guard.h).
     .intel_syntax noprefix
 #include "patch/guarded_access.inc"
     .text
@@ -33,6 +34,8 @@ _\name\()@8:
     dec   edx
     add   edx, ecx
     jc    3f                      // the span runs past the top of the address space
+    cmp   byte ptr [_VectoredHandlerServesRows], 0
+    jne   _\name\()Touch            // no record of its own
     push  offset _GuardedAccessHandler
     push  dword ptr fs:[0]
     mov   dword ptr fs:[0], esp
@@ -48,7 +51,9 @@ _\name\()Touch:
     inc   ecx                     // the next page's first byte, at most the last
     jmp   _\name\()Touch
 1:  xor   eax, eax
-2:  pop   dword ptr fs:[0]
+2:  cmp   byte ptr [_VectoredHandlerServesRows], 0
+    jne   3f
+    pop   dword ptr fs:[0]
     add   esp, 4
 3:  pop   edx
     pop   ecx

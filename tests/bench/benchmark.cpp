@@ -583,7 +583,7 @@ int main() {
 
     // A null or small base, tested in line: each patch by its first corrupt
     // case that reports with its pointer into the no-access page moved below
-    // the lowest mapped address, after the cap.
+    // the lowest mapped address, and meets no other bad memory, after the cap.
     std::printf(
         "\nFault path of a small base after the 15-line cap, ns per pass: median [min..max] of %d "
         "repetitions of %d passes\n",
@@ -594,7 +594,7 @@ int main() {
         for (const GuardCase& c : GuardCases()) {
             GuardCase moved;
             if (c.patch != site.patch || !c.corrupt || !c.reports[0] || !timeable(c) ||
-                !MovedToTheSmallBasePage(c, moved))
+                !MovedToTheSmallBasePage(c, moved) || !FaultsOf(moved).empty())
                 continue;
             const Figure pass = CappedPass(moved);
             smallBases.push_back(pass.median);
