@@ -152,9 +152,9 @@ constexpr CpuState chainStep    = {0xA29,      Node1, 0xC29,  0xD29, 0x529,  0xD
 
 const GuardCase cases[] = {
     {.patch = 6, .name = "list with the lowest game vtable", .cpu = addExtra, .data = {{List, LowestVtable}},
-     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}},
+     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}, .flags = ZF | PF},
     {.patch = 6, .name = "list with the highest game vtable", .cpu = addExtra, .data = {{List, HighestVtable}},
-     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}},
+     .exit = 0x41E0A8, .registers = {{Esi, List}}, .espMoved = -8, .stackAfter = {{-4, 0x56}, {-8, 0xA34E28}}, .flags = ZF | PF},
     {.patch = 6, .name = "vtable just below the game's", .cpu = addExtra, .data = {{List, 0xA2FC4F}},
      .corrupt = true, .exit = 0x41E10B, .reports = {"Invalid _this_ pointer: 0x30000144 (vtbl: 0x00a2fc4f)!"}},
     {.patch = 6, .name = "vtable just above the game's", .cpu = addExtra, .data = {{List, 0xAA3F15}},
@@ -203,10 +203,10 @@ const GuardCase cases[] = {
                  "object refId: 0x000a0007, base refId: 0x000b0007)!"}},
 
     {.patch = 8, .name = "list with a game vtable", .cpu = lookUp, .data = {{List, LowestVtable}},
-     .stack = {{0x0C, 0x123456AE}}, .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}},
+     .stack = {{0x0C, 0x123456AE}}, .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}, .flags = ZF | PF},
     {.patch = 8, .name = "list ending behind its vtable", .cpu = With(lookUp, Ecx, EndingBefore(0x04)),
      .data = {{EndingBefore(0x04), LowestVtable}}, .stack = {{0x0C, 0x123456AE}},
-     .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}},
+     .exit = 0x41E219, .registers = {{Esi, 0xAE}, {Eax, 0xAE}}, .flags = ZF | PF},
     {.patch = 8, .name = "unreadable list", .cpu = With(lookUp, Ecx, NoAccess), .stack = {{0x0C, 0x123456AE}},
      .corrupt = true, .exit = 0x41E241, .reports = {"Invalid _THIS_ pointer: 0x30020100 (vtbl: 0xffffffff)"}},
     {.patch = 8, .name = "vtable just above the game's", .cpu = lookUp, .data = {{List, 0xAA3F15}},
@@ -363,7 +363,7 @@ const GuardCase cases[] = {
 
     {.patch = 10, .name = "two links", .cpu = saveChain,
      .data = {{Object + 0x0C, Object2}, {Object2 + 0x0C, Object3}},
-     .exit = 0x421FE8, .registers = {{Eax, Object2}, {Ecx, Object3}}},
+     .exit = 0x421FE8, .registers = {{Eax, Object2}, {Ecx, Object3}}, .flags = ZF | PF},
     {.patch = 10, .name = "unreadable second link", .cpu = saveChain, .data = {{Object + 0x0C, NoAccess}},
      .corrupt = true, .gameFault = 0x421FE5, .exit = 0x421FE8, .registers = {{Eax, NoAccess}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"Link to 0x3002010c is faulty!"}},
@@ -376,7 +376,7 @@ const GuardCase cases[] = {
      .flags = ZF | PF, .reports = {"Read of 0x3002010c is faulty!"}},
 
     {.patch = 11, .name = "writable destination", .cpu = store, .data = {{Object, 0x11112222}},
-     .stack = {{0xB4, Object}}, .exit = 0x42294B, .registers = {{Ecx, Object}}, .after = {{Object, 0x1111BEEF}}},
+     .stack = {{0xB4, Object}}, .exit = 0x42294B, .registers = {{Ecx, Object}}, .flags = ZF | PF, .after = {{Object, 0x1111BEEF}}},
     {.patch = 11, .name = "read-only destination", .cpu = store, .data = {{ReadOnly, 0x11112222}},
      .stack = {{0xB4, ReadOnly}}, .corrupt = true, .gameFault = 0x422948,
      .exit = 0x42294B, .registers = {{Ecx, ReadOnly}}, .after = {{ReadOnly, 0x11112222}},
@@ -385,10 +385,10 @@ const GuardCase cases[] = {
     // takes the store.
     {.patch = 11, .name = "destination ending behind its two bytes", .cpu = store,
      .data = {{HalfWritable - 2, 0x5555AAAA}}, .stack = {{0xB4, HalfWritable}},
-     .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .after = {{HalfWritable - 2, 0xBEEFAAAA}}},
+     .exit = 0x42294B, .registers = {{Ecx, HalfWritable}}, .flags = ZF | PF, .after = {{HalfWritable - 2, 0xBEEFAAAA}}},
     {.patch = 11, .name = "destination ending behind its two bytes, at the no-access page", .cpu = store,
      .data = {{NoAccessPage - 4, 0x5555AAAA}}, .stack = {{0xB4, NoAccessPage - 2}},
-     .exit = 0x42294B, .registers = {{Ecx, NoAccessPage - 2}}, .after = {{NoAccessPage - 4, 0xBEEFAAAA}}},
+     .exit = 0x42294B, .registers = {{Ecx, NoAccessPage - 2}}, .flags = ZF | PF, .after = {{NoAccessPage - 4, 0xBEEFAAAA}}},
     {.patch = 11, .name = "no-access destination", .cpu = store, .stack = {{0xB4, NoAccess}},
      .corrupt = true, .gameFault = 0x422948, .exit = 0x42294B, .registers = {{Ecx, NoAccess}},
      .reports = {"Link to 0x30020100 is faulty!"}},
@@ -399,10 +399,10 @@ const GuardCase cases[] = {
 
     {.patch = 12, .name = "writable object", .cpu = callSetup, .x87 = {1, {2.5}},
      .exit = 0x439623, .registers = {{Ebx, Object}, {Ecx, Object}}, .espMoved = -8,
-     .stackAfter = {{-4, 0}, {-8, 0xC12}}, .x87After = {2, 0.0}},
+     .stackAfter = {{-4, 0}, {-8, 0xC12}}, .flags = ZF | PF, .x87After = {2, 0.0}},
     {.patch = 12, .name = "object ending behind its first word", .cpu = With(callSetup, Eax, EndingBefore(0x04)),
      .x87 = {1, {2.5}}, .exit = 0x439623, .registers = {{Ebx, EndingBefore(0x04)}, {Ecx, EndingBefore(0x04)}},
-     .espMoved = -8, .stackAfter = {{-4, 0}, {-8, 0xC12}}, .x87After = {2, 0.0}},
+     .espMoved = -8, .stackAfter = {{-4, 0}, {-8, 0xC12}}, .flags = ZF | PF, .x87After = {2, 0.0}},
     {.patch = 12, .name = "null object", .cpu = With(callSetup, Eax, 0), .x87 = {1, {2.5}},
      .corrupt = true, .exit = 0x43970C, .reports = {"NULL-pointer reference!"}},
     {.patch = 12, .name = "read-only object", .cpu = With(callSetup, Eax, ReadOnly), .x87 = {1, {2.5}},
@@ -421,7 +421,7 @@ const GuardCase cases[] = {
      .stackAfter = {{-4, 0xBB13}}, .reports = {"Link to 0x30020100 is faulty!"}},
 
     {.patch = 14, .name = "object", .cpu = field, .data = {{Object + 0x08, 0x1408}},
-     .exit = 0x475EC8, .registers = {{Esi, Object}, {Ecx, 0x1408}}},
+     .exit = 0x475EC8, .registers = {{Esi, Object}, {Ecx, 0x1408}}, .flags = ZF | PF},
     {.patch = 14, .name = "null object", .cpu = With(field, Eax, 0),
      .corrupt = true, .gameFault = 0x475EC5, .exit = 0x475EC8, .registers = {{Esi, 0}, {Ecx, 0}},
      .flags = ZF | PF, .reports = {"NULL-pointer reference!"}},
@@ -435,7 +435,7 @@ const GuardCase cases[] = {
      .flags = ZF | PF, .reports = {"Read of 0x00000018 is faulty!"}},
 
     {.patch = 15, .name = "member", .cpu = member, .data = {{Object + 0xE8, Member}, {Member + 0x1C, 0x151C}},
-     .exit = 0x47AE11, .registers = {{Eax, 0x151C}}},
+     .exit = 0x47AE11, .registers = {{Eax, 0x151C}}, .flags = ZF | PF},
     {.patch = 15, .name = "null member", .cpu = member,
      .corrupt = true, .gameFault = 0x47AE0E, .exit = 0x47AE11, .registers = {{Eax, 0}}, .flags = ZF | PF,
      .reports = {"Link to 0x0000001c is faulty!"}},
@@ -447,13 +447,13 @@ const GuardCase cases[] = {
      .reports = {"Read of 0x300201e8 is faulty!"}},
 
     {.patch = 16, .name = "empty slot", .cpu = slot, .data = {{Object + 0x40, Table}},
-     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}, .flags = ZF | PF},
     {.patch = 16, .name = "object with the lowest game vtable", .cpu = slot,
      .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, LowestVtable}},
-     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}, .flags = ZF | PF},
     {.patch = 16, .name = "object with the highest game vtable", .cpu = slot,
      .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, HighestVtable}},
-     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}},
+     .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, Member}}, .flags = ZF | PF},
     {.patch = 16, .name = "object with a vtable just below the game's", .cpu = slot,
      .data = {{Object + 0x40, Table}, {Table + 0x08, Member}, {Member, 0xA2FC4F}},
      .corrupt = true, .exit = 0x47C7D9, .registers = {{Edx, Table}, {Esi, 0}}, .after = {{Table + 0x08, 0}},
@@ -500,9 +500,9 @@ const GuardCase cases[] = {
 
     // The slot at +0x16C of each model vtable holds its own address + 0x50000000.
     {.patch = 18, .name = "lowest game vtable", .cpu = vtableEntry, .data = {{Object, LowestVtable}},
-     .exit = 0x48BE69, .registers = {{Edx, LowestVtable}, {Ecx, Object}, {Eax, 0x50A2FDBC}}},
+     .exit = 0x48BE69, .registers = {{Edx, LowestVtable}, {Ecx, Object}, {Eax, 0x50A2FDBC}}, .flags = ZF | PF},
     {.patch = 18, .name = "highest game vtable", .cpu = vtableEntry, .data = {{Object, HighestVtable}},
-     .exit = 0x48BE69, .registers = {{Edx, HighestVtable}, {Ecx, Object}, {Eax, 0x50AA4080}}},
+     .exit = 0x48BE69, .registers = {{Edx, HighestVtable}, {Ecx, Object}, {Eax, 0x50AA4080}}, .flags = ZF | PF},
     {.patch = 18, .name = "vtable 0", .cpu = vtableEntry,
      .corrupt = true, .gameFault = 0x48BE63, .exit = 0x48BE71, .registers = {{Edx, 0}, {Ecx, Object}},
      .reports = {"Wrong vtbl of object (vtbl: 0x00000000)!"}},
@@ -721,10 +721,10 @@ const GuardCase cases[] = {
      .exit = 0x4CEE72, .flags = ZF | PF},
     {.patch = 24, .name = "pair linking a game object", .cpu = pair,
      .data = {{Object, Member}, {Member, LowestVtable}},
-     .exit = 0x4CEDA1, .registers = {{Esi, Member}}},
+     .exit = 0x4CEDA1, .registers = {{Esi, Member}}, .flags = ZF | PF},
     {.patch = 24, .name = "pair linking an object ending behind its vtable", .cpu = pair,
      .data = {{Object, EndingBefore(0x04)}, {EndingBefore(0x04), HighestVtable}},
-     .exit = 0x4CEDA1, .registers = {{Esi, EndingBefore(0x04)}}},
+     .exit = 0x4CEDA1, .registers = {{Esi, EndingBefore(0x04)}}, .flags = ZF | PF},
     {.patch = 24, .name = "pair linking an object outside the game's vtables", .cpu = pair,
      .data = {{Object, Member}, {Object + 0x04, 0x24}, {Member, 0xAA3F15}},
      .corrupt = true, .exit = 0x4CEE14, .registers = {{Esi, Member}}, .after = {{Object, 0}, {Object + 0x04, 0x24}},
@@ -758,7 +758,7 @@ const GuardCase cases[] = {
 
     {.patch = 25, .name = "returned object", .cpu = postFixup,
      .data = {{Object, MethodsVtable}, {Method170Answer, Member}, {Member + 0x04, 0xFFFFFF97}},
-     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .calls = {1, {{0xC25, {}}}}},
+     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .flags = ZF | PF, .calls = {1, {{0xC25, {}}}}},
     {.patch = 25, .name = "method returns 0", .cpu = postFixup, .data = {{Object, MethodsVtable}},
      .corrupt = true, .gameFault = 0x4DFA7F, .exit = 0x4DFA83, .registers = {{Eax, 0}, {Edx, Method170}},
      .flags = ZF | PF, .reports = {"Link to 0x00000004 is faulty!"}, .calls = {1, {{0xC25, {}}}}},
@@ -769,7 +769,7 @@ const GuardCase cases[] = {
     // The game reads one byte at +4: an object that ends with it is sound.
     {.patch = 25, .name = "returned object ending at its byte", .cpu = postFixup,
      .data = {{Object, MethodsVtable}, {Method170Answer, EndingBefore(0x05)}, {EndingBefore(0x04), 0x97000000}},
-     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .calls = {1, {{0xC25, {}}}}},
+     .exit = 0x4DFA83, .registers = {{Eax, 0x97}, {Edx, Method170}}, .flags = ZF | PF, .calls = {1, {{0xC25, {}}}}},
     // The object whose method is called is not tested: what the call needs of
     // it is read, and the method must lie in the game's code. Without the
     // method the byte is 0.
@@ -786,7 +786,7 @@ const GuardCase cases[] = {
 
     {.patch = 26, .name = "world object with a base object", .cpu = baseObject,
      .data = {{World + 0x0C, WorldId}, {World + 0x1C, Base}, {Base + 0x0C, BaseId}},
-     .exit = 0x4F00D5, .registers = {{Eax, Base}}},
+     .exit = 0x4F00D5, .registers = {{Eax, Base}}, .flags = ZF | PF},
     {.patch = 26, .name = "base object pointer 0", .cpu = baseObject, .data = {{World + 0x0C, WorldId}},
      .corrupt = true, .exit = 0x4F00C7, .registers = {{Eax, 0}, {Ecx, 0}}, .flags = ZF | PF,
      .reports = {"BaseForm pointer is NULL (object :0x30000100, refId :0x000a0007, refBaseId : 0xffffffff)!"}},
