@@ -18,28 +18,6 @@ const GuardedAccess* RowOf(const void* instruction) {
     return nullptr;
 }
 
-}  // namespace
-
-CodeRange GameCode;
-uint8_t VectoredHandlerServesRows;
-
-bool IsMemoryFault(const EXCEPTION_RECORD& exception) {
-    switch (exception.ExceptionCode) {
-        case EXCEPTION_ACCESS_VIOLATION:
-        case STATUS_GUARD_PAGE_VIOLATION:
-        case EXCEPTION_IN_PAGE_ERROR: return exception.NumberParameters >= 2;
-        default: return false;
-    }
-}
-
-void PrepareGuardedAccesses() {
-    if (faultedAddressSlot == TLS_OUT_OF_INDEXES) faultedAddressSlot = TlsAlloc();
-    if (faultedOnWriteSlot == TLS_OUT_OF_INDEXES) faultedOnWriteSlot = TlsAlloc();
-    ReadGameCode(GameImageBase);
-}
-
-namespace {
-
 constexpr uint32_t PageBytes = 0x1000;
 
 // A stack overflow raised by an access that is not the stack growing below
@@ -79,6 +57,24 @@ void RestoreStackGuard(const CONTEXT& context) {
 }
 
 }  // namespace
+
+CodeRange GameCode;
+uint8_t VectoredHandlerServesRows;
+
+bool IsMemoryFault(const EXCEPTION_RECORD& exception) {
+    switch (exception.ExceptionCode) {
+        case EXCEPTION_ACCESS_VIOLATION:
+        case STATUS_GUARD_PAGE_VIOLATION:
+        case EXCEPTION_IN_PAGE_ERROR: return exception.NumberParameters >= 2;
+        default: return false;
+    }
+}
+
+void PrepareGuardedAccesses() {
+    if (faultedAddressSlot == TLS_OUT_OF_INDEXES) faultedAddressSlot = TlsAlloc();
+    if (faultedOnWriteSlot == TLS_OUT_OF_INDEXES) faultedOnWriteSlot = TlsAlloc();
+    ReadGameCode(GameImageBase);
+}
 
 bool ContinueAtFixup(const EXCEPTION_RECORD& exception, CONTEXT& context) {
     const bool strayOverflow = IsStrayStackOverflow(exception, context);
@@ -129,7 +125,7 @@ void ReadGameCode(uint32_t imageBase) {
 }
 
 uint32_t ExecutableRegion(uint32_t target) {
-    constexpr uint32_t PageBytes = 0x1000, MaxPages = 0xFFF;
+    constexpr uint32_t MaxPages = 0xFFF;
     constexpr DWORD Executable =
         PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     const KeptLastError kept;

@@ -29,7 +29,7 @@ _\name\()@8:
     test  edx, edx
     jz    3f                      // no bytes: nothing to touch
     inc   eax
-    cmp   ecx, 0x10000
+    cmp   ecx, LOWEST_MAPPED
     jb    3f                      // null or small: nothing is mapped there
     dec   edx
     add   edx, ecx

@@ -17,7 +17,7 @@ _SafeRead32:
     mov   ecx, [esp + 12]         // address
     or    edx, -1                 // the value when the load faults
     xor   eax, eax                // false when the load faults
-    cmp   ecx, 0x10000
+    cmp   ecx, LOWEST_MAPPED
     jb    _SafeReadDone           // null or small: nothing is mapped there
 _SafeReadLoad:
     mov   edx, [ecx]

@@ -423,9 +423,7 @@ guard_stub 23
     guarded .Lshort23, test byte ptr [ecx + 0x24], 1
     jnz   .Lzero23
     guarded .Lshort23, mov eax, [ecx + 0x3C]
-    cmp   eax, LOWEST_MAPPED             // a null or small result pointer, out of line
-    jb    .Lsmall_result23
-    test  eax, eax                       // the game's test, its flags
+    test_nullable_base read, eax, 0x00, .Lresult23, .Lno_result23  // no pointer: the result 0
     guarded .Lno_result23, mov eax, [eax]
 .Lresult23:
     lea   esp, [esp + 4]
@@ -434,13 +432,6 @@ guard_stub 23
     xor   eax, eax
     jmp   .Lresult23
     far_code
-.Lsmall_result23:
-    test  eax, eax
-    jz    .Lresult23                     // the game's way for no pointer: the result 0
-    push  0                              // a read
-    push  eax                            // kept for the report, as the read's fault
-    call  _KeepSmallAccess@8             // keeps every register
-    jmp   .Lno_result23
 .Lshort23:
     span_fault .Lfaulty23
 .Lsmall23:                               // the word of a read that faulted

@@ -16,9 +16,7 @@ guard_stub 0
     guarded_base write, esi, 0x0C, .Lfaulty0, mov [esi + 0x0C], edx
 .Lnext0:
     guarded .Lunreadable_next0, mov edx, [eax + 0x0C]
-    cmp   edx, LOWEST_MAPPED - 0x08      // no next node, or a small one: out of line
-    jb    .Lsmall_next0
-    test  edx, edx                       // the game's test, its flags
+    test_nullable_base write, edx, 0x08, .Lexit0, .Lcut_next0
     push  ebp                            // the carrier of the node's previous link as it is now
     mov   ebp, [eax + 0x08]
     guarded .Lcut_next_carried0, mov [edx + 0x08], ebp
@@ -26,10 +24,6 @@ guard_stub 0
 .Lexit0:
     exit_resume 0
     far_code
-.Lsmall_next0:
-    test  edx, edx
-    jz    .Lexit0
-    jmp   .Lcut_next0
 .Lcut_next_carried0:
     pop   ebp
     jmp   .Lcut_next0
@@ -106,17 +100,13 @@ guard_stub 3
     guarded_base write, edx, 0x04, .Lunwritable_previous3, mov [edx + 0x04], edi
 .Lnext3:                                 // as the game reads them
     mov   edx, [ecx + 0x04]
-    cmp   edx, LOWEST_MAPPED             // no next block, or a small one: out of line
-    jb    .Lsmall_next3
-    test  edx, edx                       // the game's test, its flags
+    test_nullable_base write, edx, 0x00, .Lexit3, .Lsmall_next3
     mov   ecx, [ecx]
     guarded .Lfaulty_next3, mov [edx], ecx
 .Lexit3:
     exit_resume 3
     far_code
-.Lsmall_next3:
-    test  edx, edx
-    jz    .Lexit3
+.Lsmall_next3:                          // as the store's fault, with the link read
     mov   ecx, [ecx]
     jmp   .Lfaulty_next3
 .Lfaulty_block3:                         // the list is cut off at the heap
@@ -155,17 +145,11 @@ guard_stub 4
     guarded_base read, ecx, 0x44, .Lunreadable_owner4, mov edx, [ecx + 0x44]
 .Lfirst4:
     guarded_base write, eax, 0x04, .Lunwritable_block4, mov [eax + 0x04], edx
-    cmp   edx, LOWEST_MAPPED             // no first block, or a small one: out of line
-    jb    .Lsmall_first4
-    test  edx, edx                       // the game's test, its flags
+    test_nullable_base write, edx, 0x00, .Lexit4, .Lfaulty4
     guarded .Lfaulty4, mov [edx], eax
 .Lexit4:
     exit_resume 4
     far_code
-.Lsmall_first4:
-    test  edx, edx
-    jz    .Lexit4
-    jmp   .Lfaulty4
 .Lfaulty4:                               // the list is cut off before the bad block
     report_fault Patch4Check
     guarded .Lalone4, mov dword ptr [ecx + 0x44], 0

@@ -188,21 +188,18 @@ guard_stub 60
 // ECX). The link waits on the stack while the node's dword is loaded, so that
 // a node that faults leaves every register as at the site. The game reads
 // the next node behind the exit: the stub reads its first word as the test,
-// a null link ending the chain and any other below LOWEST_MAPPED bad in line.
+// a null link ending the chain and any other below LOWEST_MAPPED bad in line
+// (test_nullable_base).
 guard_stub 61
     guarded_base read, esi, 0, .Lfaulty61, push dword ptr [esi]
     guarded .Lnode_tail61, mov ecx, [esi + 4]
     mov   eax, esi
     pop   esi
-    cmp   esi, LOWEST_MAPPED
-    jb    .Lsmall_link61
+    test_nullable_base read, esi, 0, .Lend_of_chain61, .Lbad_link61
     guarded .Lbad_link61, test dword ptr [esi], 0
 .Lend_of_chain61:
     exit_resume 61
     far_code
-.Lsmall_link61:
-    test  esi, esi                       // a null link: the flags of a passed check
-    jz    .Lend_of_chain61
 .Lbad_link61:                            // the walk ends at the current node
     mov   esi, eax
     report_fault Patch61CheckLink
